@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Melvora needs to build, run, test and benchmark.
+# This is the only place the package list lives. It asks apt only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake pkg-config
+  # user interface
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # playback engine
+  libmpv-dev
+  # sound server client, and a server for the tests
+  libpulse-dev pulseaudio pulseaudio-utils
+  # conversion and codecs
+  libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev
+  libfftw3-dev
+  # command-line programs the benchmarks and fixture makers compare against
+  sox mpv ffmpeg
+  # a real display for the smoke test and screenshots
+  xvfb xauth
+  # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma
+  fonts-liberation fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Melvora and starts it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" "$root/build" -DMELVORA_BENCH=OFF
+exec "$root/build/src/app/melvora" "$@"

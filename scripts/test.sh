@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite twice: a normal
+# build with warnings as errors, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Capture tests need a PulseAudio server; when PULSE_SERVER names none, a private one is
+# started for the run and stopped at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+own_pulse=""
+if [ -z "${PULSE_SERVER:-}" ] || ! pactl info >/dev/null 2>&1; then
+  own_pulse=$(mktemp -d /tmp/melvora-pulse.XXXXXX)
+  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$own_pulse")
+  export PULSE_SERVER
+fi
+cleanup() { [ -n "$own_pulse" ] && "$root/scripts/pulse-test-server.sh" stop "$own_pulse"; return 0; }
+trap cleanup EXIT
+# The capture tests that need the real server fail instead of skipping when it is absent.
+export MELVORA_REQUIRE_PULSE=1
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 2)
+
+"$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON
+(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/support/ubsan.supp"
+"$root/scripts/build.sh" "$root/build-asan" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=ON -DMELVORA_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+(cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")

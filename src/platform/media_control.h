@@ -1,0 +1,60 @@
+#pragma once
+// Media control service: the player's only way to play anything. A command text in, a result
+// code out, and for queries a reply written into the caller's buffer.
+//
+// Contract (all calls on the user-interface thread):
+//  - Keywords are case-insensitive; an operand may be double-quoted; the element name of a
+//    device is the quoted path it was opened with.
+//  - A reply is NUL-terminated and cut to replyLength characters (replyLength counts the NUL).
+//    A failed command writes nothing into the reply buffer.
+//  - Unknown or malformed commands return an error code and change nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace melvora::platform {
+
+using MCIERROR = uint32_t;
+
+// Result codes, numbered as the usual MCI error codes are.
+constexpr MCIERROR MCI_NO_ERROR = 0;
+constexpr MCIERROR MCIERR_BASE = 256;
+constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;
+constexpr MCIERROR MCIERR_UNRECOGNIZED_KEYWORD = MCIERR_BASE + 3;
+constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
+constexpr MCIERROR MCIERR_HARDWARE = MCIERR_BASE + 6;
+constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7;
+constexpr MCIERROR MCIERR_OUT_OF_MEMORY = MCIERR_BASE + 8;
+constexpr MCIERROR MCIERR_DEVICE_OPEN = MCIERR_BASE + 9;
+constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = MCIERR_BASE + 10;
+constexpr MCIERROR MCIERR_MISSING_COMMAND_STRING = MCIERR_BASE + 11;
+constexpr MCIERROR MCIERR_BAD_INTEGER = MCIERR_BASE + 14;
+constexpr MCIERROR MCIERR_MISSING_PARAMETER = MCIERR_BASE + 17;
+constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;
+constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
+constexpr MCIERROR MCIERR_DEVICE_NOT_READY = MCIERR_BASE + 20;
+constexpr MCIERROR MCIERR_INTERNAL = MCIERR_BASE + 21;
+constexpr MCIERROR MCIERR_OUTOFRANGE = MCIERR_BASE + 26;
+constexpr MCIERROR MCIERR_BAD_TIME_FORMAT = MCIERR_BASE + 37;
+constexpr MCIERROR MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
+constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
+constexpr MCIERROR MCIERR_EXTRA_CHARACTERS = MCIERR_BASE + 49;
+
+// Sends one command. callback is accepted for symmetry with the original call and ignored.
+MCIERROR mciSendStringA(const char* command, char* returnString, uint32_t returnLength,
+                        void* callback = nullptr);
+
+// A text for logs, for example "The specified file was not found.".
+std::string mciErrorText(MCIERROR code);
+
+class MediaEngine;  // media_engine.h
+
+// The engine behind the service. The default is the libmpv engine; tests install the simulated
+// one. Installing an engine closes every device opened through the previous one.
+void setMediaEngine(std::shared_ptr<MediaEngine> engine);
+std::shared_ptr<MediaEngine> mediaEngine();
+
+// Closes every open device (as "close all"); used at orderly shutdown.
+void closeAllMediaDevices();
+
+}  // namespace melvora::platform
