@@ -1,0 +1,87 @@
+#pragma once
+// File service: the byte-file calls the WAV writer is built on, over POSIX descriptors.
+//
+// Contract (any thread, but one handle is used by one thread at a time):
+//  - A HANDLE is an open descriptor; INVALID_HANDLE_VALUE (-1) means none.
+//  - CreateFileA with CREATE_ALWAYS creates the file or truncates an existing one. Files are
+//    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
+//    are written here, so a recorder's file can be watched growing. Share flags are accepted as
+//    the platform knows them but POSIX files are always shared.
+//  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
+//    the bytes that did reach the file (a full disk part way through a block).
+//  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
+//    full 64-bit value.
+//  - UniqueFile owns a handle and closes it when it dies.
+#include <cstdint>
+#include <utility>
+
+namespace melvora::platform {
+
+using HANDLE = int64_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using BOOL = int;
+
+constexpr HANDLE INVALID_HANDLE_VALUE = -1;
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+
+// securityAttributes and templateFile are accepted for the call's shape and must be null / -1.
+HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode,
+                   const void* securityAttributes, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
+               void* overlapped);
+// Moves the position by distance (plus *distanceHigh << 32 when given) from method's origin.
+// Returns the low 32 bits of the new position (high bits into *distanceHigh when given), or
+// INVALID_SET_FILE_POINTER on failure.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+// Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL CloseHandle(HANDLE file);
+
+class UniqueFile {
+ public:
+  UniqueFile() = default;
+  explicit UniqueFile(HANDLE h) : h_(h) {}
+  UniqueFile(const UniqueFile&) = delete;
+  UniqueFile& operator=(const UniqueFile&) = delete;
+  UniqueFile(UniqueFile&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
+  UniqueFile& operator=(UniqueFile&& o) noexcept {
+    if (this != &o) {
+      reset();
+      h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  ~UniqueFile() { reset(); }
+
+  HANDLE get() const { return h_; }
+  // Closes the handle now; the result of the close is returned (true when none was open).
+  bool reset() {
+    if (h_ == INVALID_HANDLE_VALUE) return true;
+    const bool ok = CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
+    return ok;
+  }
+
+ private:
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace melvora::platform

@@ -1,0 +1,251 @@
+#include "wavout/EncoderWAV.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/locale_text.h"
+#include "wavout/MakePCMFormat.h"
+
+namespace melvora {
+namespace {
+
+using namespace platform;
+
+constexpr int kHeaderFixedBytes = 28;  // "RIFF", size, "WAVE", "fmt ", F, "data", size
+
+void PutU32(uint8_t* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+// "44.1 16 Bit stereo": kHz rounded to one decimal (halves to even), the user's decimal
+// separator, no decimal part when whole.
+std::string PcmDescription(int32_t samplerate, int16_t channels) {
+  const auto tenths = static_cast<int64_t>(std::nearbyint(static_cast<double>(samplerate) / 100.0));
+  const int64_t whole = tenths / 10;
+  const int64_t frac = tenths % 10;
+  std::string text = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
+  if (frac != 0) text += DecimalSeparator() + std::to_string(frac < 0 ? -frac : frac);
+  return text + " 16 Bit " + (channels == 2 ? "stereo" : "mono");
+}
+
+std::string TrimAtNul(const char* text, std::size_t size) {
+  const void* nul = std::memchr(text, '\0', size);
+  return std::string(text, nul ? static_cast<const char*>(nul) - text : size);
+}
+
+}  // namespace
+
+EncoderWAV::EncoderWAV() : FormatBuffer_(kFormatBufferSize, 0) {
+  const WAVEFORMATEX pcm = MakePCMFormat(44100, 2, 16);
+  StoreWaveFormat(pcm, FormatBuffer_.data());
+  FormatLength_ = static_cast<int32_t>(kWaveFormatSize);
+  FormatTag_ = "PCM";
+  FormatID_ = "44.1 kHz 16 Bit Stereo";
+}
+
+EncoderWAV::~EncoderWAV() { EncoderClose(); }
+
+void EncoderWAV::WriteHeader(bool bln) {
+  if (IsOpen()) throw Error(90, "Encoder already running!");
+  WriteHeader_ = bln;
+}
+
+void EncoderWAV::SetPCMFormat(int32_t samplerate, int16_t Channels, const std::string& FormatID,
+                              const std::string& FormatTag) {
+  const WAVEFORMATEX pcm = MakePCMFormat(samplerate, Channels, 16);
+  std::array<uint8_t, kWaveFormatSize> bytes{};
+  StoreWaveFormat(pcm, bytes.data());
+  SetFormat(bytes.data(), static_cast<int32_t>(bytes.size()),
+            FormatID.empty() ? PcmDescription(samplerate, Channels) : FormatID,
+            FormatTag.empty() ? "PCM" : FormatTag);
+}
+
+void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
+                           const std::string& FormatTag) {
+  if (wfx_ptr == nullptr || wfx_len < 1) return;
+  const auto len = static_cast<std::size_t>(wfx_len);
+  if (FormatBuffer_.size() < len) FormatBuffer_.assign(len, 0);
+  std::memcpy(FormatBuffer_.data(), wfx_ptr, len);
+  FormatLength_ = wfx_len;
+  FormatID_ = FormatID;
+  FormatTag_ = FormatTag;
+}
+
+int32_t EncoderWAV::SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
+                                 const std::string& Title) {
+  std::vector<uint8_t> buffer(kFormatBufferSize, 0);
+  const std::string title = Title;  // NUL-terminated by std::string
+  const WAVEFORMATEX enumFormat = MakePCMFormat(samplerate, Channels, 16);
+  StoreWaveFormat(enumFormat, buffer.data());
+
+  ACMFORMATCHOOSEA choose;
+  choose.cbStruct = sizeof(choose);
+  choose.fdwStyle = 0;
+  choose.hwndOwner = hwndOwner;
+  choose.pwfx = buffer.data();
+  choose.cbwfx = static_cast<uint32_t>(buffer.size());
+  choose.pszTitle = title.c_str();
+  choose.fdwEnum = ACM_FORMATENUMF_CONVERT;
+  choose.pwfxEnum = &enumFormat;
+  if (acmFormatChooseA(&choose) != MMSYSERR_NOERROR) return kEncoderChoiceFailed;
+
+  const WAVEFORMATEX chosen = LoadWaveFormat(buffer.data());
+  FormatBuffer_ = std::move(buffer);
+  FormatLength_ = static_cast<int32_t>(kWaveFormatSize + chosen.cbSize);
+  FormatID_ = TrimAtNul(choose.szFormat, sizeof(choose.szFormat));
+  FormatTag_ = TrimAtNul(choose.szFormatTag, sizeof(choose.szFormatTag));
+  return kEncoderOk;
+}
+
+void EncoderWAV::ReleaseStream() {
+  if (Stream.get() != 0) acmStreamUnprepareHeader(Stream.get(), &StreamHeader, 0);
+  Stream.reset();
+}
+
+int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std::string& output) {
+  EncoderClose();
+  if (samplerate < 1 || Channels < 1) return kEncoderStreamError;
+  SourceFormat = MakePCMFormat(samplerate, Channels, 16);
+  // The stream reads the record's extra bytes; a record shorter than its fixed part cannot
+  // describe a destination.
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize)) return kEncoderStreamError;
+
+  HACMSTREAM handle = 0;
+  if (acmStreamOpen(&handle, nullptr, &SourceFormat,
+                    reinterpret_cast<const WAVEFORMATEX*>(FormatBuffer_.data()), nullptr, 0, 0,
+                    0) != MMSYSERR_NOERROR) {
+    return kEncoderStreamError;
+  }
+  Stream = AcmStream(handle);
+  SourceSize = static_cast<int32_t>(SourceFormat.nAvgBytesPerSec);
+  if (acmStreamSize(Stream.get(), static_cast<uint32_t>(SourceSize), &DestSize,
+                    ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR) {
+    Stream.reset();
+    return kEncoderStreamError;
+  }
+  SourceBuffer.assign(static_cast<std::size_t>(SourceSize), 0);
+  DestBuffer.assign(DestSize, 0);
+  StreamHeader = ACMSTREAMHEADER{};
+  StreamHeader.cbStruct = sizeof(ACMSTREAMHEADER);
+  StreamHeader.pbSrc = SourceBuffer.data();
+  StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
+  StreamHeader.pbDst = DestBuffer.data();
+  StreamHeader.cbDstLength = DestSize;
+  if (acmStreamPrepareHeader(Stream.get(), &StreamHeader, 0) != MMSYSERR_NOERROR) {
+    Stream.reset();
+    return kEncoderStreamError;
+  }
+
+  OutFile = FileOpen(output, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
+  if (!IsOpen()) {
+    ReleaseStream();
+    return kEncoderFileError;
+  }
+  if (!WriteHeader_) return kEncoderOk;
+  const std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
+  FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size()));
+  return kEncoderOk;
+}
+
+int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& buffer_used) {
+  if (buffer_len < 0 || buffer_len > SourceSize) return kEncoderBlockTooLarge;
+  if (buffer_len > 0 && buffer_ptr == nullptr) {
+    buffer_used = 0;
+    return kEncoderConvertError;
+  }
+  if (buffer_len > 0) std::memcpy(SourceBuffer.data(), buffer_ptr, static_cast<std::size_t>(buffer_len));
+  StreamHeader.cbSrcLength = static_cast<uint32_t>(buffer_len);
+  const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_BLOCKALIGN);
+  const uint32_t used = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbSrcLengthUsed;
+  buffer_used = static_cast<int32_t>(used);
+  if (rc != MMSYSERR_NOERROR) return used == 0 ? kEncoderConvertError : kEncoderOk;
+
+  const uint32_t produced = StreamHeader.cbDstLengthUsed;
+  if (!FitsLimit(produced)) return kEncoderWriteError;
+  const int64_t written = FileWrite(OutFile, DestBuffer.data(), produced);
+  return written == int64_t{produced} ? kEncoderOk : kEncoderWriteError;
+}
+
+int32_t EncoderWAV::EncoderClose() {
+  if (!IsOpen()) return kEncoderFileError;
+  StreamHeader.cbSrcLength = 0;
+  const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_END);
+  StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
+  const uint32_t produced = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbDstLengthUsed;
+  if (produced > 0 && FitsLimit(produced)) FileWrite(OutFile, DestBuffer.data(), produced);
+  if (WriteHeader_) WriteWavHeader();
+  ReleaseStream();
+  FileClose(OutFile);
+  return kEncoderOk;
+}
+
+int32_t EncoderWAV::EncoderMetrics(int32_t info) const {
+  switch (info) {
+    case 0: return IsOpen() ? SourceFormat.nBlockAlign : -1;
+    case 1: return IsOpen() ? static_cast<int32_t>(SourceFormat.nAvgBytesPerSec) : -1;
+    default: return 0;
+  }
+}
+
+bool EncoderWAV::FitsLimit(uint32_t count) const {
+  if (!WriteHeader_) return true;  // headerless output has no size fields to outgrow
+  LONG high = 0;
+  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && high == 0) return true;  // not seekable: the write decides
+  const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
+  return position + count <= kMaxFileBytes;
+}
+
+void EncoderWAV::WriteWavHeader() {
+  uint32_t size = FileSize(OutFile);
+  FileSeek(OutFile, 0, FILE_BEGIN);
+  std::array<uint8_t, 20> head{};
+  std::memcpy(head.data(), "RIFF", 4);
+  PutU32(head.data() + 4, size - 8);
+  std::memcpy(head.data() + 8, "WAVE", 4);
+  std::memcpy(head.data() + 12, "fmt ", 4);
+  PutU32(head.data() + 16, static_cast<uint32_t>(FormatLength_));
+  FileWrite(OutFile, head.data(), static_cast<uint32_t>(head.size()));
+  FileWrite(OutFile, FormatBuffer_.data(), static_cast<uint32_t>(FormatLength_));
+  FileWrite(OutFile, "data", 4);
+  size = FileSize(OutFile);
+  const uint32_t position = FilePosition(OutFile);
+  std::array<uint8_t, 4> dataSize{};
+  PutU32(dataSize.data(), size - position - 4);
+  FileWrite(OutFile, dataSize.data(), static_cast<uint32_t>(dataSize.size()));
+}
+
+FileRecord EncoderWAV::FileOpen(const std::string& path, DWORD access, DWORD share,
+                                DWORD disposition) {
+  FileRecord f;
+  f.Handle = UniqueFile(CreateFileA(path.c_str(), access, share, nullptr, disposition, 0,
+                                    INVALID_HANDLE_VALUE));
+  f.Path = path;
+  return f;
+}
+
+int64_t EncoderWAV::FileWrite(const FileRecord& file, const void* address, uint32_t count) {
+  if (file.Handle.get() == INVALID_HANDLE_VALUE) return 0;
+  DWORD written = 0;
+  if (WriteFile(file.Handle.get(), address, count, &written, nullptr) == 0) return -1;
+  return written;
+}
+
+uint32_t EncoderWAV::FileSeek(const FileRecord& file, int32_t distance, DWORD method) {
+  return SetFilePointer(file.Handle.get(), distance, nullptr, method);
+}
+
+uint32_t EncoderWAV::FilePosition(const FileRecord& file) { return FileSeek(file, 0, FILE_CURRENT); }
+
+uint32_t EncoderWAV::FileSize(const FileRecord& file) {
+  return GetFileSize(file.Handle.get(), nullptr);
+}
+
+void EncoderWAV::FileClose(FileRecord& file) {
+  file.Handle.reset();
+  file.Path.clear();
+}
+
+}  // namespace melvora

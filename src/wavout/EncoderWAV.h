@@ -1,0 +1,96 @@
+#pragma once
+// EncoderWAV: captured 16-bit PCM blocks converted to the chosen destination format and
+// written to a RIFF/WAVE file. A zero placeholder header is written at EncoderInit and the
+// real header at EncoderClose, so no audio is ever moved. Plain C++ over the platform's file
+// service and compression manager; all calls on the user-interface thread.
+//
+// Ownership: the encoder owns its output file, its conversion stream and both conversion
+// buffers; destroying it finishes an open encoding, header included.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/acm.h"
+#include "platform/files.h"
+#include "platform/wave_format.h"
+#include "wavout/Encoder.h"
+
+class QWidget;
+
+namespace melvora {
+
+struct FileRecord {
+  platform::UniqueFile Handle;  // INVALID_HANDLE_VALUE when no file is open
+  std::string Path;             // the text the file was opened with; empty when none
+};
+
+class EncoderWAV final : public Encoder {
+ public:
+  static constexpr int32_t kFormatBufferSize = 131072;
+  // The RIFF sizes are 32-bit: the file never grows past this many bytes.
+  static constexpr uint64_t kMaxFileBytes = 0xFFFFFFFFu;
+
+  EncoderWAV();
+  ~EncoderWAV() override;
+  EncoderWAV(const EncoderWAV&) = delete;
+  EncoderWAV& operator=(const EncoderWAV&) = delete;
+
+  bool WriteHeader() const { return WriteHeader_; }
+  // Throws Error 90 "Encoder already running!" while an encoding is open.
+  void WriteHeader(bool bln);
+
+  const std::string& FormatTag() const { return FormatTag_; }
+  const std::string& FormatID() const { return FormatID_; }
+  // The destination record bytes (FormatLength of them are meaningful).
+  const std::vector<uint8_t>& FormatBuffer() const { return FormatBuffer_; }
+  int32_t FormatLength() const { return FormatLength_; }
+
+  void SetPCMFormat(int32_t samplerate, int16_t Channels, const std::string& FormatID,
+                    const std::string& FormatTag);
+  // A null record or a length below 1 is not readable: nothing changes.
+  void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
+                 const std::string& FormatTag);
+  int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
+                       const std::string& Title);
+
+  std::string Description() const override { return "Wave ACM Encoder"; }
+  std::string Extension() const override { return "wav"; }
+  int32_t EncoderInit(int32_t samplerate, int16_t Channels, const std::string& output) override;
+  int32_t Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& buffer_used) override;
+  int32_t EncoderClose() override;
+  int32_t EncoderMetrics(int32_t info) const override;
+
+ private:
+  friend struct EncoderWAVTestAccess;  // tests move the write position (size limit checks)
+
+  bool IsOpen() const { return OutFile.Handle.get() != platform::INVALID_HANDLE_VALUE; }
+  void ReleaseStream();
+  void WriteWavHeader();
+  // True when count more bytes at the current position keep the file describable.
+  bool FitsLimit(uint32_t count) const;
+
+  // Thin file wrappers: written / position / size as the WAV layout relies on them.
+  static FileRecord FileOpen(const std::string& path, platform::DWORD access,
+                             platform::DWORD share, platform::DWORD disposition);
+  static int64_t FileWrite(const FileRecord& file, const void* address, uint32_t count);
+  static uint32_t FileSeek(const FileRecord& file, int32_t distance, platform::DWORD method);
+  static uint32_t FilePosition(const FileRecord& file);
+  static uint32_t FileSize(const FileRecord& file);
+  static void FileClose(FileRecord& file);
+
+  platform::WAVEFORMATEX SourceFormat{};
+  std::vector<uint8_t> FormatBuffer_;
+  int32_t FormatLength_ = 0;
+  std::string FormatID_;
+  std::string FormatTag_;
+  std::vector<uint8_t> SourceBuffer;
+  std::vector<uint8_t> DestBuffer;
+  int32_t SourceSize = 0;
+  uint32_t DestSize = 0;
+  platform::ACMSTREAMHEADER StreamHeader{};
+  platform::AcmStream Stream;
+  FileRecord OutFile;
+  bool WriteHeader_ = true;
+};
+
+}  // namespace melvora
