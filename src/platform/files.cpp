@@ -68,13 +68,18 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
-  if (file < 0) return INVALID_SET_FILE_POINTER;
+  if (file < 0) {
+    if (distanceHigh != nullptr) *distanceHigh = -1;
+    return INVALID_SET_FILE_POINTER;
+  }
   int whence;
   switch (method) {
     case FILE_BEGIN: whence = SEEK_SET; break;
     case FILE_CURRENT: whence = SEEK_CUR; break;
     case FILE_END: whence = SEEK_END; break;
-    default: return INVALID_SET_FILE_POINTER;
+    default:
+      if (distanceHigh != nullptr) *distanceHigh = -1;
+      return INVALID_SET_FILE_POINTER;
   }
   // Without a high part the distance is a signed 32-bit value; with one, the two form a
   // signed 64-bit distance.
@@ -84,7 +89,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
                                 static_cast<uint32_t>(distance));
   }
   const off_t pos = ::lseek(static_cast<int>(file), static_cast<off_t>(move), whence);
-  if (pos < 0) return INVALID_SET_FILE_POINTER;
+  if (pos < 0) {
+    if (distanceHigh != nullptr) *distanceHigh = -1;
+    return INVALID_SET_FILE_POINTER;
+  }
   const auto upos = static_cast<uint64_t>(pos);
   if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(upos >> 32);
   return static_cast<DWORD>(upos & 0xFFFFFFFFu);

@@ -50,7 +50,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
                void* overlapped);
 // Moves the position by distance (plus *distanceHigh << 32 when given) from method's origin.
 // Returns the low 32 bits of the new position (high bits into *distanceHigh when given), or
-// INVALID_SET_FILE_POINTER on failure.
+// INVALID_SET_FILE_POINTER on failure. With a high part, failure is told apart from a position
+// of 0xFFFFFFFF by *distanceHigh = -1 (no position is negative).
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);

@@ -193,7 +193,7 @@ bool EncoderWAV::FitsLimit(uint32_t count) const {
   if (!WriteHeader_) return true;  // headerless output has no size fields to outgrow
   LONG high = 0;
   const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
-  if (low == INVALID_SET_FILE_POINTER && high == 0) return true;  // not seekable: the write decides
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return true;  // not seekable: the write decides
   const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
   return position + count <= kMaxFileBytes;
 }

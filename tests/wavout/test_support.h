@@ -1,0 +1,186 @@
+#pragma once
+// Helpers of the WAV output tests: temporary folders, known signals, file bytes, and two
+// readers nobody here wrote (libsndfile, libavformat) that decode our files back to 16-bit PCM.
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace melvora::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "melvora_wav_XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline uint32_t U32At(const std::vector<uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// Two tones (440 Hz and 1250 Hz, the second in the right channel louder), half of full scale
+// at most: a signal every codec here carries well.
+inline std::vector<int16_t> TwoTones(int rate, int channels, double seconds) {
+  const auto frames = static_cast<std::size_t>(rate * seconds);
+  std::vector<int16_t> s(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double a = std::sin(2 * std::numbers::pi * 440 * t);
+    const double b = std::sin(2 * std::numbers::pi * 1250 * t);
+    for (int c = 0; c < channels; ++c) {
+      const double v = c == 0 ? 0.35 * a + 0.15 * b : 0.15 * a + 0.35 * b;
+      s[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+          static_cast<int16_t>(std::lrint(v * 32767));
+    }
+  }
+  return s;
+}
+
+struct Decoded {
+  bool ok = false;
+  int rate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;  // interleaved
+};
+
+inline Decoded ReadWithSndfile(const std::string& path, int* format = nullptr) {
+  Decoded d;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (f == nullptr) return d;
+  d.rate = info.samplerate;
+  d.channels = info.channels;
+  if (format) *format = info.format;
+  d.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  const sf_count_t got = sf_readf_short(f, d.samples.data(), info.frames);
+  d.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+  sf_close(f);
+  d.ok = true;
+  return d;
+}
+
+inline Decoded ReadWithAvformat(const std::string& path, AVCodecID* codec = nullptr) {
+  Decoded d;
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return d;
+  struct FmtCloser {
+    AVFormatContext** f;
+    ~FmtCloser() { avformat_close_input(f); }
+  } fmtCloser{&fmt};
+  if (avformat_find_stream_info(fmt, nullptr) < 0) return d;
+  const int si = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (si < 0) return d;
+  const AVCodecParameters* par = fmt->streams[si]->codecpar;
+  if (codec) *codec = par->codec_id;
+  const AVCodec* dec = avcodec_find_decoder(par->codec_id);
+  if (dec == nullptr) return d;
+  AVCodecContext* ctx = avcodec_alloc_context3(dec);
+  struct CtxCloser {
+    AVCodecContext** c;
+    ~CtxCloser() { avcodec_free_context(c); }
+  } ctxCloser{&ctx};
+  if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, dec, nullptr) < 0) return d;
+  d.rate = ctx->sample_rate;
+  d.channels = ctx->ch_layout.nb_channels;
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  SwrContext* swr = nullptr;
+  auto take = [&]() {
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      if (swr == nullptr) {
+        swr_alloc_set_opts2(&swr, &frame->ch_layout, AV_SAMPLE_FMT_S16, frame->sample_rate,
+                            &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
+                            frame->sample_rate, 0, nullptr);
+        swr_init(swr);
+      }
+      const std::size_t at = d.samples.size();
+      d.samples.resize(at + static_cast<std::size_t>(frame->nb_samples) * static_cast<std::size_t>(d.channels));
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(d.samples.data() + at)};
+      const int n = swr_convert(swr, out, frame->nb_samples,
+                                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      d.samples.resize(at + static_cast<std::size_t>(std::max(n, 0)) * static_cast<std::size_t>(d.channels));
+      av_frame_unref(frame);
+    }
+  };
+  while (av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == si) {
+      avcodec_send_packet(ctx, pkt);
+      take();
+    }
+    av_packet_unref(pkt);
+  }
+  avcodec_send_packet(ctx, nullptr);
+  take();
+  swr_free(&swr);
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  d.ok = true;
+  return d;
+}
+
+// Signal-to-noise ratio in dB of got against ref with got delayed by lag samples (frames ×
+// channels), over the overlap, with the best gain (codecs may scale slightly).
+inline double SnrDb(const std::vector<int16_t>& ref, const std::vector<int16_t>& got,
+                    std::size_t lag, std::size_t skip = 0) {
+  double sig = 0, err = 0;
+  for (std::size_t i = skip; i < ref.size() && i + lag < got.size(); ++i) {
+    const double r = ref[i];
+    const double e = r - got[i + lag];
+    sig += r * r;
+    err += e * e;
+  }
+  if (err == 0) return 200;
+  return 10 * std::log10(sig / err);
+}
+
+// The delay (in frames) of got against ref with the best match, found over a window.
+inline std::size_t BestLag(const std::vector<int16_t>& ref, const std::vector<int16_t>& got,
+                           int channels, std::size_t maxLagFrames, std::size_t startFrame = 4096,
+                           std::size_t window = 4096) {
+  std::size_t best = 0;
+  double bestErr = -1;
+  const auto ch = static_cast<std::size_t>(channels);
+  for (std::size_t lag = 0; lag <= maxLagFrames; ++lag) {
+    double err = 0;
+    for (std::size_t i = startFrame * ch; i < (startFrame + window) * ch; ++i) {
+      if (i >= ref.size() || i + lag * ch >= got.size()) break;
+      const double e = static_cast<double>(ref[i]) - got[i + lag * ch];
+      err += e * e;
+    }
+    if (bestErr < 0 || err < bestErr) {
+      bestErr = err;
+      best = lag;
+    }
+  }
+  return best;
+}
+
+}  // namespace melvora::testing
