@@ -161,6 +161,27 @@ inline double SnrDb(const std::vector<int16_t>& ref, const std::vector<int16_t>&
   return 10 * std::log10(sig / err);
 }
 
+// As SnrDb, with got first scaled by the gain that fits ref best (resamplers and downmixes
+// change the level).
+inline double SnrDbFitted(const std::vector<int16_t>& ref, const std::vector<int16_t>& got,
+                          std::size_t lag, std::size_t skip = 0) {
+  double rg = 0, gg = 0;
+  for (std::size_t i = skip; i < ref.size() && i + lag < got.size(); ++i) {
+    rg += static_cast<double>(ref[i]) * got[i + lag];
+    gg += static_cast<double>(got[i + lag]) * got[i + lag];
+  }
+  const double g = gg > 0 ? rg / gg : 1;
+  double sig = 0, err = 0;
+  for (std::size_t i = skip; i < ref.size() && i + lag < got.size(); ++i) {
+    const double r = ref[i];
+    const double e = r - g * got[i + lag];
+    sig += r * r;
+    err += e * e;
+  }
+  if (err == 0) return 200;
+  return 10 * std::log10(sig / err);
+}
+
 // The delay (in frames) of got against ref with the best match, found over a window.
 inline std::size_t BestLag(const std::vector<int16_t>& ref, const std::vector<int16_t>& got,
                            int channels, std::size_t maxLagFrames, std::size_t startFrame = 4096,
