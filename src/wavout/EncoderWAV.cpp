@@ -108,9 +108,12 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
   EncoderClose();
   if (samplerate < 1 || Channels < 1) return kEncoderStreamError;
   SourceFormat = MakePCMFormat(samplerate, Channels, 16);
-  // The stream reads the record's extra bytes; a record shorter than its fixed part cannot
-  // describe a destination.
-  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize)) return kEncoderStreamError;
+  // The header stores FormatLength bytes while the stream reads 18 + cbSize: a record that
+  // does not hold its own extra bytes would give a fmt chunk that contradicts itself.
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize) ||
+      FormatLength_ < static_cast<int32_t>(kWaveFormatSize + LoadWaveFormat(FormatBuffer_.data()).cbSize)) {
+    return kEncoderStreamError;
+  }
 
   HACMSTREAM handle = 0;
   if (acmStreamOpen(&handle, nullptr, &SourceFormat,

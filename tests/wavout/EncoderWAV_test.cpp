@@ -250,11 +250,14 @@ TEST(EncoderWAV, FileThatCannotBeCreatedGives2AndReleasesTheStream) {
 TEST(EncoderWAV, FormatTheManagerCannotProduceGives7AndNoFile) {
   TempDir dir;
   EncoderWAV e;
-  // A-law at another rate than the input, an unknown tag, and a record shorter than 18 bytes.
+  // A-law at another rate than the input, an unknown tag, a record shorter than 18 bytes and
+  // one cut before its extra bytes.
   const auto alaw = Cat({Le16(6), Le16(2), Le32(8000), Le32(16000), Le16(2), Le16(8), Le16(0)});
   const auto unknown = Cat({Le16(0x1234), Le16(2), Le32(44100), Le32(176400), Le16(4), Le16(16), Le16(0)});
   const auto shortRec = Le32(0x00020001);
-  for (const auto* rec : {&alaw, &unknown, &shortRec}) {
+  const auto ima = ImaStereoRecord();
+  const auto imaWithoutExtra = std::vector<uint8_t>(ima.begin(), ima.begin() + 18);
+  for (const auto* rec : {&alaw, &unknown, &shortRec, &imaWithoutExtra}) {
     e.SetFormat(rec->data(), static_cast<int32_t>(rec->size()), "x", "y");
     const auto path = dir.file("no.wav");
     EXPECT_EQ(e.EncoderInit(44100, 2, path), 7);
