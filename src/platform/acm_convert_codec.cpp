@@ -56,11 +56,7 @@ class CodecConverter final : public AcmConverter {
     switch (family_) {
       case Family::Sample: bytes = frames * dst_.nBlockAlign; break;
       case Family::Block: bytes = (frames / frameSamples_ + 1) * dst_.nBlockAlign; break;
-      case Family::Stream:
-        // The encoder's own worst case (1.25 bytes per sample + 7200) over this input plus
-        // the frame it holds back and its delay at the flush.
-        bytes = (frames + 3 * uint64_t{frameSamples_}) * 5 / 4 + 7200;
-        break;
+      case Family::Stream: bytes = StreamBound(frames); break;
     }
     return static_cast<uint32_t>(std::min<uint64_t>(bytes, 0xFFFFFFF0u));
   }
@@ -73,8 +69,11 @@ class CodecConverter final : public AcmConverter {
         frames = uint64_t{dstBytes / dst_.nBlockAlign} * frameSamples_;
         break;
       case Family::Stream: {
-        const uint64_t fixed = 7200 + 3 * uint64_t{frameSamples_} * 5 / 4 + 1;
+        // The exact inverse of DestSizeFor: the most frames whose bound still fits.
+        const uint64_t fixed = 7200 + 3 * uint64_t{frameSamples_} * 5 / 4;
         frames = dstBytes > fixed ? (dstBytes - fixed) * 4 / 5 : 0;
+        while (StreamBound(frames + 1) <= dstBytes) ++frames;
+        while (frames > 0 && StreamBound(frames) > dstBytes) --frames;
         break;
       }
     }
@@ -128,6 +127,12 @@ class CodecConverter final : public AcmConverter {
   }
 
  private:
+  // The encoder's own worst case (1.25 bytes per sample + 7200) over this input plus the frame
+  // it holds back and its delay at the flush.
+  uint64_t StreamBound(uint64_t frames) const {
+    return (frames + 3 * uint64_t{frameSamples_}) * 5 / 4 + 7200;
+  }
+
   // Writes count interleaved frames from p into the frame buffer at sample offset at.
   MMRESULT Put(const uint8_t* p, uint32_t at, uint32_t count) {
     if (av_frame_make_writable(frame_.get()) < 0) return MMSYSERR_NOMEM;

@@ -194,14 +194,24 @@ TEST(AcmStream, SizeAnswerHoldsASecondAndTheFlush) {
   // For each family at a few inputs: a full second converts into the answered size.
   for (const auto& [rate, ch] : {std::pair<uint32_t, uint16_t>{44100, 2}, {8000, 1}, {22050, 2}}) {
     for (const auto& t : ConvertibleFormats(Pcm(rate, ch))) {
-      for (std::size_t i = 0; i < t.formats.size(); i += 7) {
+      for (std::size_t i = 0; i < t.formats.size(); i += 3) {
         Stream s(Pcm(rate, ch), t.formats[i].record);
         ASSERT_EQ(s.opened, MMSYSERR_NOERROR) << t.name << " " << t.formats[i].description;
         ASSERT_EQ(s.sized, MMSYSERR_NOERROR);
         ASSERT_EQ(s.prepared, MMSYSERR_NOERROR);
         const auto in = Tone(rate, ch, rate);
         ASSERT_EQ(s.Convert(in), MMSYSERR_NOERROR) << t.name << " " << t.formats[i].description;
-        EXPECT_GT(s.header.cbSrcLengthUsed, in.size() * 9 / 10) << t.name;
+        // Block codecs leave less than one block; everything else takes the whole second.
+        const WAVEFORMATEX d = LoadWaveFormat(t.formats[i].record.data());
+        const bool block = t.tag == WAVE_FORMAT_IMA_ADPCM || t.tag == WAVE_FORMAT_ADPCM ||
+                           t.tag == WAVE_FORMAT_GSM610;
+        if (block) {
+          const auto& r = t.formats[i].record;
+          const size_t blockSourceBytes = size_t(r[18] | (r[19] << 8)) * 2 * d.nChannels;
+          EXPECT_GT(s.header.cbSrcLengthUsed, in.size() - blockSourceBytes) << t.name;
+        } else {
+          EXPECT_EQ(s.header.cbSrcLengthUsed, in.size()) << t.name << " " << t.formats[i].description;
+        }
         EXPECT_LE(s.header.cbDstLengthUsed, s.dstBuf.size());
         ASSERT_EQ(s.Flush(), MMSYSERR_NOERROR) << t.name;
       }
