@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 // A seek on a local file completes in a few milliseconds; this only bounds a stuck decoder.
 constexpr int kSeekTimeoutMs = 1000;
 
+// The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
+// does not know, which is harmless here.
+constexpr int kLastEventId = 31;
+
 bool displayAvailable() {
   if (QGuiApplication::instance()) {
     const QString p = QGuiApplication::platformName();
@@ -100,11 +104,7 @@ class MpvPlayback : public MediaPlayback {
     ms = std::clamp<int64_t>(ms, 0, lengthMs_);
     if (!setFlag("pause", true)) return MCIERR_HARDWARE;
     playing_ = false;
-    char target[32];
-    std::snprintf(target, sizeof target, "%.3f", static_cast<double>(ms) / 1000.0);
-    std::array<const char*, 4> cmd{"seek", target, "absolute+exact", nullptr};
-    if (mpv_command(handle_.get(), cmd.data()) < 0) return MCIERR_HARDWARE;
-    waitForSeek();
+    if (!seekEngine(ms)) return MCIERR_HARDWARE;
     heldAt_ = ms;
     return MCI_NO_ERROR;
   }
@@ -137,11 +137,23 @@ class MpvPlayback : public MediaPlayback {
     }
   }
 
+  // The stop point is found by looking, so the engine may have run a little past it: it is put
+  // back there, and the next play goes on from the stop point itself.
   MCIERROR stopAt(int64_t ms) {
     setFlag("pause", true);
     playing_ = false;
     heldAt_ = ms;
+    if (ms < lengthMs_ && !seekEngine(ms)) return MCIERR_HARDWARE;
     return MCI_NO_ERROR;
+  }
+
+  bool seekEngine(int64_t ms) {
+    char target[32];
+    std::snprintf(target, sizeof target, "%.3f", static_cast<double>(ms) / 1000.0);
+    std::array<const char*, 4> cmd{"seek", target, "absolute+exact", nullptr};
+    if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
+    waitForSeek();
+    return true;
   }
 
   void waitForSeek() {
@@ -232,12 +244,21 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
   ok = ok && mpv_set_option_string(handle.get(), "idle", "yes") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "audio-client-name", "Melvora") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "title", "Melvora") >= 0;
-  if (!options_.audioOutput) ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
+  if (!options_.audioOutput)
+    ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
+  else if (!options_.audioDrivers.empty())
+    ok = ok && mpv_set_option_string(handle.get(), "ao", options_.audioDrivers.c_str()) >= 0;
   if (!displayAvailable()) ok = ok && mpv_set_option_string(handle.get(), "vo", "null") >= 0;
   if (!ok || mpv_initialize(handle.get()) < 0) {
     error = MCIERR_CANNOT_LOAD_DRIVER;
     return nullptr;
   }
+
+  // Only the events read here are queued; the rest would pile up unread between commands.
+  for (int id = MPV_EVENT_NONE + 1; id <= kLastEventId; ++id)
+    mpv_request_event(handle.get(), static_cast<mpv_event_id>(id), 0);
+  for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART})
+    mpv_request_event(handle.get(), id, 1);
 
   std::array<const char*, 4> load{"loadfile", file.c_str(), "replace", nullptr};
   if (mpv_command(handle.get(), load.data()) < 0) {
