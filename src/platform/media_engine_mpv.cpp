@@ -1,7 +1,6 @@
 #include "platform/media_engine_mpv.h"
 
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -171,7 +170,8 @@ class MpvPlayback : public MediaPlayback {
 
   int64_t enginePositionMs() {
     double t = 0;
-    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0) return lastPositionMs_;
+    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0)
+      return lastPositionMs_;
     lastPositionMs_ = toMs(t);
     return lastPositionMs_;
   }

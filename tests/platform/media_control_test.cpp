@@ -127,7 +127,8 @@ const std::vector<Row> kRows = {
      {}, "stopped", 0},
     {"frames read as milliseconds", {kOpenA, "set " + A + " time format frames"},
      "status " + A + " length", MCI_NO_ERROR, "205000", {}, "stopped", 0},
-    {"ms is milliseconds", {kOpenA, "set " + A + " time format frames", "set " + A + " time format ms"},
+    {"ms is milliseconds",
+     {kOpenA, "set " + A + " time format frames", "set " + A + " time format ms"},
      "status " + A + " time format", MCI_NO_ERROR, "milliseconds", {}, "stopped", 0},
 
     // Refusals: the code, the buffer untouched and the device as it was.

@@ -1,7 +1,6 @@
 // The media control service over the real libmpv engine, on small committed files, with the
 // sound output off. Each playing step lasts a few hundred milliseconds at most.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,8 +162,8 @@ TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
 }
 
 TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("melvora-media-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("melvora-media-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string list = (dir / "list.m3u").string();
   std::ofstream(list) << "#EXTM3U\n" << fixture("tone.wav") << "\n";
