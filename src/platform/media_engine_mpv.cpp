@@ -26,17 +26,48 @@ constexpr int kSeekTimeoutMs = 1000;
 // does not know, which is harmless here.
 constexpr int kLastEventId = 31;
 
-bool displayAvailable() {
-  if (QGuiApplication::instance()) {
-    const QString p = QGuiApplication::platformName();
-    if (p == QLatin1String("offscreen") || p == QLatin1String("minimal")) return false;
-  } else if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) {
-    const std::string p = qpa;
-    if (p.rfind("offscreen", 0) == 0 || p.rfind("minimal", 0) == 0) return false;
+enum class Display { None, X11, Wayland, Other };
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Where a video picture can go: nowhere when the program itself has no screen (Qt's offscreen
+// or minimal platform, or no display at all).
+Display currentDisplay() {
+  std::string platform;
+  if (QGuiApplication::instance())
+    platform = QGuiApplication::platformName().toStdString();
+  else if (const char* qpa = std::getenv("QT_QPA_PLATFORM"))
+    platform = qpa;
+  if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0)
+    return Display::None;
+  if (platform == "xcb") return envSet("DISPLAY") ? Display::X11 : Display::None;
+  if (platform.rfind("wayland", 0) == 0)
+    return envSet("WAYLAND_DISPLAY") ? Display::Wayland : Display::None;
+  if (envSet("WAYLAND_DISPLAY")) return Display::Wayland;
+  if (envSet("DISPLAY")) return Display::X11;
+  return Display::None;
+}
+
+// Video output options for the display. Beside an X11 program the engine's window goes to
+// X11 too: its own probing would try Wayland first, and that failed attempt (seen where the
+// session has no runtime folder) broke the program's own X connection when the device closed,
+// which ends the process. The simpler outputs follow in case the GPU one cannot start.
+void chooseVideoOutput(mpv_handle* h, bool& ok) {
+  switch (currentDisplay()) {
+    case Display::None:
+      ok = ok && mpv_set_option_string(h, "vo", "null") >= 0;
+      break;
+    case Display::X11:
+      ok = ok && mpv_set_option_string(h, "vo", "gpu,xv,x11") >= 0;
+      ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
+      break;
+    case Display::Wayland:
+    case Display::Other:
+      break;  // the engine's own choice
   }
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
 }
 
 int64_t toMs(double seconds) {
@@ -248,7 +279,7 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
   else if (!options_.audioDrivers.empty())
     ok = ok && mpv_set_option_string(handle.get(), "ao", options_.audioDrivers.c_str()) >= 0;
-  if (!displayAvailable()) ok = ok && mpv_set_option_string(handle.get(), "vo", "null") >= 0;
+  chooseVideoOutput(handle.get(), ok);
   if (!ok || mpv_initialize(handle.get()) < 0) {
     error = MCIERR_CANNOT_LOAD_DRIVER;
     return nullptr;

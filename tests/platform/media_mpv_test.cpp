@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +209,36 @@ TEST_F(MediaMpvTest, RelativePathsNameTheFileFromTheWorkingFolder) {
   ASSERT_NE(relative[0], '/');
   ASSERT_EQ(send("open " + quoted(relative)), MCI_NO_ERROR);
   EXPECT_EQ(query("status " + quoted(relative) + " length"), "3000");
+}
+
+// Runs only where the program has a screen (the test program is also registered to run under
+// a private X server): a video then plays in the engine's own window, and closing the device
+// takes the window down without touching the program's own connection to the display.
+TEST(MediaMpvVideo, PlaysVideoInTheEnginesWindowWhenThereIsADisplay) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+    GTEST_SKIP() << "no display (Qt platform " << platform.toStdString() << ")";
+  MpvEngineOptions o;
+  o.audioOutput = false;
+  setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  QWidget own;  // the program's own window stays usable throughout
+  own.show();
+  for (const char* file : {"clip.avi", "clip.wmv"}) {
+    SCOPED_TRACE(file);
+    const std::string op = quoted(fixture(file));
+    ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    std::this_thread::sleep_for(300ms);
+    QCoreApplication::processEvents();
+    char buf[30] = {};
+    ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
+    EXPECT_GT(std::stoll(buf), 100);
+    ASSERT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    QCoreApplication::processEvents();
+  }
+  own.hide();
+  QCoreApplication::processEvents();
+  setMediaEngine(nullptr);
 }
 
 // Counts the sound server's streams that this program plays.
