@@ -297,16 +297,21 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     return nullptr;
   }
 
-  // Waits on this thread for the file to load or fail; no callback ever runs on mpv's threads.
+  // Waits on this thread for the file to load and its first frame to be decoded (the player
+  // then stands paused at 0, and no event of the loading is left to be taken for a later
+  // seek's), or for it to fail. No callback ever runs on mpv's threads.
   const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
+  bool loaded = false;
   for (;;) {
     const int left = remainingMs(deadline);
     if (left == 0) {
+      if (loaded) break;  // loaded, only slow to start: usable all the same
       error = MCIERR_INVALID_FILE;
       return nullptr;
     }
     const mpv_event* ev = mpv_wait_event(handle.get(), left / 1000.0);
-    if (ev->event_id == MPV_EVENT_FILE_LOADED) break;
+    if (ev->event_id == MPV_EVENT_FILE_LOADED) loaded = true;
+    if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) break;
     if (ev->event_id == MPV_EVENT_END_FILE || ev->event_id == MPV_EVENT_SHUTDOWN) {
       // Includes a file that named other files (a playlist): that is not a media file here.
       error = MCIERR_INVALID_FILE;
