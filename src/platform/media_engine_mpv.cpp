@@ -5,9 +5,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/media_local_file.h"
@@ -178,9 +178,11 @@ class MpvPlayback : public MediaPlayback {
   }
 
   bool seekEngine(int64_t ms) {
-    char target[32];
-    std::snprintf(target, sizeof target, "%.3f", static_cast<double>(ms) / 1000.0);
-    std::array<const char*, 4> cmd{"seek", target, "absolute+exact", nullptr};
+    // Seconds written by hand: the C library's number formatting follows the locale.
+    std::string frac = std::to_string(ms % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    const std::string target = std::to_string(ms / 1000) + "." + frac;
+    std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
     if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
     waitForSeek();
     return true;
