@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/media_control.h"
 #include "platform/media_engine_mpv.h"
@@ -192,7 +193,15 @@ TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
       {"http://127.0.0.1:9/tone.wav", MCIERR_FILE_NOT_FOUND},
       {"av://lavfi:sine", MCIERR_FILE_NOT_FOUND},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Unreadable: only where permissions bind (not for root, who reads everything).
+  if (::geteuid() != 0) {
+    const std::string locked = (dir / "locked.wav").string();
+    std::filesystem::copy_file(fixture("tone.wav"), locked);
+    ::chmod(locked.c_str(), 0);
+    all.push_back({locked, MCIERR_FILE_READ});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.element);
     const auto start = SteadyClock::now();
     EXPECT_EQ(send("open " + quoted(c.element)), c.code);
