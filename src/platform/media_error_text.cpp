@@ -41,8 +41,6 @@ std::string mciErrorText(MCIERROR code) {
       return "The device is not ready.";
     case MCIERR_INTERNAL:
       return "An internal error occurred in the media control service.";
-    case MCIERR_DRIVER:
-      return "The media engine failed.";
     case MCIERR_CANNOT_USE_ALL:
       return "The name \"all\" cannot be used with this command.";
     case MCIERR_OUTOFRANGE:
@@ -51,8 +49,6 @@ std::string mciErrorText(MCIERROR code) {
       return "The command holds parameters that exclude each other.";
     case MCIERR_DUPLICATE_ALIAS:
       return "The alias is already in use.";
-    case MCIERR_BAD_CONSTANT:
-      return "A value in the command is not one the keyword accepts.";
     case MCIERR_MISSING_DEVICE_NAME:
       return "No device name was given.";
     case MCIERR_BAD_TIME_FORMAT:
