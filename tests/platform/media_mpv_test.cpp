@@ -220,6 +220,19 @@ TEST_F(MediaMpvTest, RelativePathsNameTheFileFromTheWorkingFolder) {
   EXPECT_EQ(query("status " + quoted(relative) + " length"), "3000");
 }
 
+TEST_F(MediaMpvTest, NamesWithSpacesAndAccentsOpen) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("melvora-media-names-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Canção de  teste (ao vivo).mp3").string();
+  std::filesystem::copy_file(fixture("tone.mp3"), path);
+  const std::string op = quoted(path);
+  ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
+  EXPECT_NEAR(static_cast<double>(number("status " + op + " length")), 3000.0, 50.0);
+  EXPECT_EQ(send("close " + op), MCI_NO_ERROR);
+  std::filesystem::remove_all(dir);
+}
+
 // Runs only where the program has a screen (the test program is also registered to run under
 // a private X server): a video then plays in the engine's own window, and closing the device
 // takes the window down without touching the program's own connection to the display.
