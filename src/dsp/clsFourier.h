@@ -1,0 +1,71 @@
+#pragma once
+// Radix-2 fast Fourier transform over N = 2^k complex points with 1-based element access.
+//
+// The caller sets the size, writes inputs point by point (RealIn, optionally ImagIn) and reads
+// results point by point; the transform runs in place, lazily, on the first result read after
+// an input write, and Timing gives its duration. Inputs are placed at their bit-reversed
+// position as they are written, so the transform needs no reordering pass. The result is
+// X[k] = sum x[n] e^(+2 pi i n k / N), unnormalised (note the positive exponent).
+//
+// RealIn scales its value: by the Blackman window when WithTimeWindow is on, else by 1/2.
+// ImagIn stores its value as given. RealIn clears its point's imaginary part, so a caller
+// setting both parts writes the real part first.
+//
+// Errors (melvora::Error, nothing changed): 380 for a size that is not a power of two of at
+// least 2; 381 for an index outside 1 to N or any indexed access before a size is accepted.
+//
+// Threading: one caller at a time, no lock. Neither the input writes nor the transform
+// allocate; only NumberOfSamples does.
+#include <cstdint>
+#include <vector>
+
+namespace melvora {
+
+class clsFourier {
+ public:
+  static constexpr int kErrBadSize = 380;
+  static constexpr int kErrBadIndex = 381;
+
+  clsFourier();
+
+  void NumberOfSamples(int32_t n);
+  void WithTimeWindow(bool value) noexcept { withTimeWindow_ = value; }
+
+  void RealIn(int32_t index, double value);
+  void ImagIn(int32_t index, double value);
+  double RealOut(int32_t index);
+  double ImagOut(int32_t index);
+  double ComplexOut(int32_t index);
+
+  // Duration of the last transform in milliseconds; 0 before the first one.
+  float Timing() const noexcept;
+
+ private:
+  struct Point {
+    double re = 0.0;
+    double im = 0.0;
+  };
+
+  // Index check shared by every indexed member; returns index - 1.
+  int32_t CheckIndex(int32_t index) const;
+  static int32_t ReverseBits(int32_t value, int32_t bits) noexcept;
+  void Transform() noexcept;
+  static void Butterfly(Point& upper, Point& lower, double wr, double wi) noexcept;
+
+  std::vector<Point> points_;  // bit-reversed inputs before the transform, results after
+  // Blackman weight per input index n, formed at sizing time with the window's own formula
+  // so RealIn costs one multiplication instead of two cosines.
+  std::vector<double> window_;
+  int32_t last_ = 0;  // N - 1
+  int32_t bits_ = 0;  // log2 N
+  bool unsized_ = true;
+  bool stale_ = false;
+  bool withTimeWindow_ = false;
+  int64_t start_ = 0;
+  int64_t stop_ = 0;
+  int64_t counterFrequency_ = 0;  // counts per second
+  double pi_ = 0.0;
+  double twoPi_ = 0.0;
+};
+
+}  // namespace melvora
