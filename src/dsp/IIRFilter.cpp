@@ -76,12 +76,13 @@ void IIRFilter::CreateBiquadIIR(int32_t type, float dBgain, float freq, float sr
       break;
   }
 
-  x1_ = x2_ = y1_ = y2_ = 0.0f;
+  x1_ = x2_ = y1_ = y2_ = 0.0;
   c_.b0 = b0 / a0;
   c_.b1 = b1 / a0;
   c_.b2 = b2 / a0;
   c_.a1 = a1 / a0;
   c_.a2 = a2 / a0;
+  d_ = {c_.b0, c_.b1, c_.b2, c_.a1, c_.a2};
 }
 
 void IIRFilter::Apply(const Params& p) {

@@ -69,7 +69,7 @@ class IIRFilter {
   // One 16-bit sample through the filter, ignoring Enabled; the array method is this applied
   // to each element in turn. Exposed so the effects chain can run several bands per sample.
   int16_t Step16(int16_t sample) noexcept {
-    const double y = Filter(static_cast<float>(sample) / 32767.0f);
+    const double y = Filter(dsp::ToUnit16(sample));
     if (y > 1.0) return 32767;
     if (y < -1.0) return -32768;
     if (y != y) return 0;
@@ -77,7 +77,7 @@ class IIRFilter {
   }
 
   uint8_t Step8(uint8_t sample) noexcept {
-    const double y = Filter(static_cast<float>(static_cast<int32_t>(sample) - 128) / 127.0f);
+    const double y = Filter(dsp::ToUnit8(sample));
     if (y > 1.0) return 255;
     if (y < -1.0) return 0;
     if (y != y) return 128;
@@ -85,6 +85,10 @@ class IIRFilter {
   }
 
  private:
+  // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
+  // reads the widened coefficients and the history before a run and writes the history back.
+  friend class clsDSP;
+
   struct Params {
     int32_t type;
     float gainDB;
@@ -97,16 +101,18 @@ class IIRFilter {
   // product of two floats is exact there) and stored as a float; then the history shifts.
   // The wide sum is what lets a 0 dB peaking filter give back every sample exactly: in float
   // arithmetic the terms b1 x1 - a1 y1 would not cancel.
-  double Filter(float x) noexcept {
-    const float y = static_cast<float>(static_cast<double>(c_.b0) * x + static_cast<double>(c_.b1) * x1_ +
-                                       static_cast<double>(c_.b2) * x2_ - static_cast<double>(c_.a1) * y1_ -
-                                       static_cast<double>(c_.a2) * y2_);
+  double Filter(float xf) noexcept {
+    const double x = xf;
+    const double y = static_cast<float>(d_.b0 * x + d_.b1 * x1_ + d_.b2 * x2_ - d_.a1 * y1_ - d_.a2 * y2_);
     x2_ = x1_;
     x1_ = x;
     y2_ = y1_;
     y1_ = y;
     return y;
   }
+  struct WideCoefficients {
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+  };
   // Stores p; designs when its rate is positive (the design validates before storing).
   void Apply(const Params& p);
 
@@ -117,8 +123,10 @@ class IIRFilter {
   float bandwidth_ = 0.0f;
   int32_t samplerate_ = 0;
   BiquadCoefficients c_;
-  // History in normalised units (full scale 1); y keeps the unclipped output.
-  float x1_ = 0.0f, x2_ = 0.0f, y1_ = 0.0f, y2_ = 0.0f;
+  WideCoefficients d_;  // the same float values, held widened so the sample loop converts nothing
+  // History in normalised units (full scale 1); y keeps the unclipped output. Every value is a
+  // 32-bit float held in a double, for the same reason.
+  double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
 };
 
 }  // namespace melvora

@@ -47,4 +47,17 @@ inline int16_t ClipSample(float v) noexcept {
   return static_cast<int16_t>(RoundHalfEven(v));
 }
 
+// sample / 32767 as a float. Formed as a double product with the reciprocal and rounded once:
+// the double result lies within 2^-52 of the true quotient while no 16-bit quotient comes
+// closer than 2^-40 (relative) to a float rounding boundary, so this is exactly the float
+// division, at a fraction of its cost (checked for every 16-bit value by the tests).
+inline float ToUnit16(int32_t sample) noexcept {
+  return static_cast<float>(static_cast<double>(sample) * (1.0 / 32767.0));
+}
+
+// (sample - 128) / 127 as a float, for unsigned 8-bit samples; exact for the same reason.
+inline float ToUnit8(int32_t sample) noexcept {
+  return static_cast<float>(static_cast<double>(sample - 128) * (1.0 / 127.0));
+}
+
 }  // namespace melvora::dsp

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "dsp/BandLanes.h"
+#include "dsp/FrontStage.h"
 #include "dsp/SampleMath.h"
 #include "platform/error.h"
 
@@ -87,30 +89,6 @@ void clsDSP::InitEcho() {
   echoGain_ = echoAmp_;
 }
 
-void clsDSP::ProcessEcho(std::vector<int16_t>& samples) noexcept {
-  const std::size_t L = echoLine_.size();
-  if (L == 0) return;
-  int16_t* line = echoLine_.data();
-  std::size_t p = echoPos_;
-  const float gain = echoGain_;
-  for (int16_t& s : samples) {
-    const int32_t sum = static_cast<int32_t>(s) + line[p];
-    const int16_t y = dsp::ClipSample(static_cast<float>(sum));
-    s = y;
-    // A negative gain can push -32768 out of range: the stored value is clipped too.
-    line[p] = dsp::ClipSample(static_cast<float>(y) * gain);
-    if (++p == L) p = 0;
-  }
-  echoPos_ = p;
-}
-
-// ---- amplifier -----------------------------------------------------------------------------
-
-void clsDSP::ProcessAmplify(std::vector<int16_t>& samples) const noexcept {
-  const float g = static_cast<float>(std::pow(10.0, amplifyDB_ / 20.0));
-  for (int16_t& s : samples) s = dsp::ClipSample(static_cast<float>(s) * g);
-}
-
 // ---- phase shift ---------------------------------------------------------------------------
 
 void clsDSP::PhaseShiftDry(float value) {
@@ -147,46 +125,6 @@ void clsDSP::InitPhaseShift() noexcept {
   sweepFactor_ = static_cast<float>(std::pow(static_cast<double>(range), psSweepRate_ * 2.0 / rate));
   sweepMul_ = sweepFactor_;
   wp_ = wpMin_;
-}
-
-void clsDSP::ProcessPhaseShift(std::vector<int16_t>& samples) noexcept {
-  // Work on locals so the chain stays in registers; written back after the block.
-  float wp = wp_, mul = sweepMul_;
-  const float wpMin = wpMin_, wpMax = wpMax_, factor = sweepFactor_;
-  const float inverse = static_cast<float>(1.0 / static_cast<double>(factor));
-  const float fb = psFeedback_, wet = psWet_, dry = psDry_;
-  float m0 = mem_[0], m1 = mem_[1], m2 = mem_[2], m3 = mem_[3], m4 = mem_[4];
-  for (int16_t& s : samples) {
-    const float x = static_cast<float>(s) / 32767.0f;
-    const float c = (1.0f - wp) / (1.0f + wp);
-    const float u = x + m4 * fb;
-    // Each stage: o = c * (i + o') - i', where i' of stage k > 1 is the previous output of
-    // stage k - 1, i.e. that stage's memory before this sample updates it.
-    const float o1 = c * (u + m1) - m0;
-    const float o2 = c * (o1 + m2) - m1;
-    const float o3 = c * (o2 + m3) - m2;
-    const float o4 = c * (o3 + m4) - m3;
-    m0 = u;
-    m1 = o1;
-    m2 = o2;
-    m3 = o3;
-    m4 = o4;
-    const float out = o4 * wet + x * dry;
-    wp = wp * mul;
-    if (wp > wpMax) {
-      mul = inverse;
-    } else if (wp < wpMin) {
-      mul = factor;
-    }
-    s = dsp::ClipSample(out * 32767.0f);
-  }
-  wp_ = wp;
-  sweepMul_ = mul;
-  mem_[0] = m0;
-  mem_[1] = m1;
-  mem_[2] = m2;
-  mem_[3] = m3;
-  mem_[4] = m4;
 }
 
 // ---- equalizer -----------------------------------------------------------------------------
@@ -244,18 +182,127 @@ void clsDSP::InitEqualizer() {
   }
 }
 
-void clsDSP::ProcessEqualizer(std::vector<int16_t>& samples) noexcept {
-  for (IIRFilter& band : bands_) band.ProcessSamples_16bit(samples);
-}
-
 // ---- the chain -----------------------------------------------------------------------------
+//
+// Every effect is a causal pass over the block in sample order, so the chain can run as a
+// pipeline without changing a single output: the block is cut into chunks and, at step t,
+// stage j works on chunk t - j. Stage 0 applies amplifier, echo and phase shift to one sample
+// after the other (their fixed order), and stage 1 + k is equalizer band k. Stage j reaches a
+// chunk only after stage j - 1 has finished it, and each stage still sees its chunks in
+// order. The stages of one step are independent, so the bands share vector registers and the
+// processor overlaps the phase shift's long dependency chain with the filters' work.
+
+namespace {
+constexpr std::size_t kChunk = 64;
+}  // namespace
 
 void clsDSP::ProcessSamples(std::vector<int16_t>& samples) noexcept {
   if (samplerate_ == 0 || channels_ == 0) return;
-  if (effectsUsed_ & kAmplify) ProcessAmplify(samples);
-  if (effectsUsed_ & kEcho) ProcessEcho(samples);
-  if (effectsUsed_ & kPhaseShift) ProcessPhaseShift(samples);
-  if (effectsUsed_ & kEqualizer) ProcessEqualizer(samples);
+  const std::size_t n = samples.size();
+  if (n == 0) return;
+
+  dsp::FrontStage front;
+  front.amplify = (effectsUsed_ & kAmplify) != 0;
+  front.echo = (effectsUsed_ & kEcho) != 0 && !echoLine_.empty();
+  front.phase = (effectsUsed_ & kPhaseShift) != 0;
+  if (front.amplify) front.gain = static_cast<float>(std::pow(10.0, amplifyDB_ / 20.0));
+  if (front.echo) {
+    front.line = echoLine_.data();
+    front.length = echoLine_.size();
+    front.pos = echoPos_;
+    front.echoGain = echoGain_;
+  }
+  if (front.phase) {
+    front.wp = wp_;
+    front.mul = sweepMul_;
+    front.wpMin = wpMin_;
+    front.wpMax = wpMax_;
+    front.factor = sweepFactor_;
+    front.inverse = static_cast<float>(1.0 / static_cast<double>(sweepFactor_));
+    front.fb = psFeedback_;
+    front.wet = psWet_;
+    front.dry = psDry_;
+    front.m0 = mem_[0];
+    front.m1 = mem_[1];
+    front.m2 = mem_[2];
+    front.m3 = mem_[3];
+    front.m4 = mem_[4];
+  }
+  const bool hasFront = front.Any();
+
+  IIRFilter* bands[kMaxBands];
+  std::size_t bandCount = 0;
+  if (effectsUsed_ & kEqualizer) {
+    for (IIRFilter& band : bands_) {
+      if (band.Enabled()) bands[bandCount++] = &band;
+    }
+  }
+  if (!hasFront && bandCount == 0) return;
+
+  int16_t* s = samples.data();
+  const std::size_t chunks = (n + kChunk - 1) / kChunk;
+  const std::size_t fullChunks = n / kChunk;
+  const std::size_t first = hasFront ? 1 : 0;  // stage of band 0
+  const std::size_t stages = first + bandCount;
+
+  // One step, one sample at a time per stage: for the steps where some stage is idle or meets
+  // the short last chunk (filling and draining the pipeline), and for every step when no
+  // vector kernel is in use.
+  const auto scalarStep = [&](std::size_t t) {
+    std::size_t begin[1 + kMaxBands], count[1 + kMaxBands];
+    for (std::size_t j = 0; j < stages; ++j) {
+      begin[j] = 0;
+      count[j] = 0;
+      if (t >= j && t - j < chunks) {
+        begin[j] = (t - j) * kChunk;
+        count[j] = n - begin[j] < kChunk ? n - begin[j] : kChunk;
+      }
+    }
+    for (std::size_t i = 0; i < kChunk; ++i) {
+      if (hasFront && i < count[0]) s[begin[0] + i] = front.Run(s[begin[0] + i]);
+      for (std::size_t k = 0; k < bandCount; ++k) {
+        if (i < count[first + k]) {
+          int16_t& v = s[begin[first + k] + i];
+          v = bands[k]->Step16(v);
+        }
+      }
+    }
+  };
+
+  // The steps in which every stage has a full chunk go to the vector kernel.
+  const std::size_t steadyBegin = stages - 1;
+  const std::size_t steadyEnd = fullChunks > steadyBegin ? fullChunks : steadyBegin;
+  std::size_t t = 0;
+  for (; t < steadyBegin; ++t) scalarStep(t);
+  if (steadyEnd > steadyBegin && bandCount > 0) {
+    dsp::BandState state[kMaxBands];
+    for (std::size_t k = 0; k < bandCount; ++k) {
+      const IIRFilter& f = *bands[k];
+      state[k] = {f.d_.b0, f.d_.b1, f.d_.b2, f.d_.a1, f.d_.a2, f.x1_, f.x2_, f.y1_, f.y2_};
+    }
+    if (dsp::RunSteadySteps(hasFront ? &front : nullptr, state, bandCount, s, kChunk, t, steadyEnd)) {
+      for (std::size_t k = 0; k < bandCount; ++k) {
+        IIRFilter& f = *bands[k];
+        f.x1_ = state[k].x1;
+        f.x2_ = state[k].x2;
+        f.y1_ = state[k].y1;
+        f.y2_ = state[k].y2;
+      }
+      t = steadyEnd;
+    }
+  }
+  for (; t + 1 < chunks + stages; ++t) scalarStep(t);
+
+  if (front.echo) echoPos_ = front.pos;
+  if (front.phase) {
+    wp_ = front.wp;
+    sweepMul_ = front.mul;
+    mem_[0] = front.m0;
+    mem_[1] = front.m1;
+    mem_[2] = front.m2;
+    mem_[3] = front.m3;
+    mem_[4] = front.m4;
+  }
 }
 
 }  // namespace melvora

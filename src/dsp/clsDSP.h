@@ -78,6 +78,8 @@ class clsDSP {
   // Centre of band index in Hz, rounded; 0 until the first equalizer set-up.
   int32_t EqualizerBandFrequency(int32_t index) const;
 
+  // Runs the enabled effects over every element, in the fixed order amplifier, echo, phase
+  // shift, equalizer (band 0 first); nothing until samplerate and Channels are both set.
   void ProcessSamples(std::vector<int16_t>& samples) noexcept;
 
  private:
@@ -86,10 +88,6 @@ class clsDSP {
   void InitEcho();
   void InitPhaseShift() noexcept;
   void InitEqualizer();
-  void ProcessAmplify(std::vector<int16_t>& samples) const noexcept;
-  void ProcessEcho(std::vector<int16_t>& samples) noexcept;
-  void ProcessPhaseShift(std::vector<int16_t>& samples) noexcept;
-  void ProcessEqualizer(std::vector<int16_t>& samples) noexcept;
 
   int32_t samplerate_ = 0;
   int16_t channels_ = 0;

@@ -29,14 +29,20 @@ void clsFourier::NumberOfSamples(int32_t n) {
   }
   std::vector<Point> points(static_cast<std::size_t>(n));
   std::vector<double> window(static_cast<std::size_t>(n));
+  std::vector<int32_t> reversed(static_cast<std::size_t>(n));
+  std::vector<Point> twiddle(static_cast<std::size_t>(n / 2));
+  const int32_t bits = static_cast<int32_t>(std::nearbyint(std::log2(static_cast<double>(n))));
   for (int32_t i = 0; i < n; ++i) {
     const double a = i * twoPi_ / (n - 1);
     window[static_cast<std::size_t>(i)] = 0.42 - 0.5 * std::cos(a) + 0.08 * std::cos(2.0 * a);
+    reversed[static_cast<std::size_t>(i)] = ReverseBits(i, bits);
   }
   points_ = std::move(points);
   window_ = std::move(window);
+  reversed_ = std::move(reversed);
+  twiddle_ = std::move(twiddle);
   last_ = n - 1;
-  bits_ = static_cast<int32_t>(std::nearbyint(std::log2(static_cast<double>(n))));
+  bits_ = bits;
   unsized_ = false;
   stale_ = true;
 }
@@ -59,7 +65,7 @@ int32_t clsFourier::ReverseBits(int32_t value, int32_t bits) noexcept {
 
 void clsFourier::RealIn(int32_t index, double value) {
   const int32_t n = CheckIndex(index);
-  Point& p = points_[static_cast<std::size_t>(ReverseBits(n, bits_))];
+  Point& p = points_[static_cast<std::size_t>(reversed_[static_cast<std::size_t>(n)])];
   p.re = withTimeWindow_ ? value * window_[static_cast<std::size_t>(n)] : value / 2.0;
   p.im = 0.0;
   stale_ = true;
@@ -67,7 +73,7 @@ void clsFourier::RealIn(int32_t index, double value) {
 
 void clsFourier::ImagIn(int32_t index, double value) {
   const int32_t n = CheckIndex(index);
-  points_[static_cast<std::size_t>(ReverseBits(n, bits_))].im = value;
+  points_[static_cast<std::size_t>(reversed_[static_cast<std::size_t>(n)])].im = value;
   stale_ = true;
 }
 
@@ -113,17 +119,22 @@ void clsFourier::Transform() noexcept {
     const double s = std::sin(pi_ / size);
     const double alpha = 2.0 * s * s;
     const double beta = std::sin(twoPi_ / size);
-    for (int32_t b = 0; b < count; b += size) {
-      double wr = 1.0;
-      double wi = 0.0;
-      for (int32_t j = b; j < b + half; ++j) {
-        Butterfly(pts[j], pts[j + half], wr, wi);
-        // Rotate w by e^(+i 2 pi / size); both right-hand sides use the w before the update.
-        const double nr = wr - (alpha * wr + beta * wi);
-        const double ni = wi + (beta * wr - alpha * wi);
-        wr = nr;
-        wi = ni;
-      }
+    // First block: w starts at (1, 0) and advances by the recurrence after each butterfly.
+    Point* tw = twiddle_.data();
+    double wr = 1.0;
+    double wi = 0.0;
+    for (int32_t j = 0; j < half; ++j) {
+      tw[j] = {wr, wi};
+      Butterfly(pts[j], pts[j + half], wr, wi);
+      // Rotate w by e^(+i 2 pi / size); both right-hand sides use the w before the update.
+      const double nr = wr - (alpha * wr + beta * wi);
+      const double ni = wi + (beta * wr - alpha * wi);
+      wr = nr;
+      wi = ni;
+    }
+    // Later blocks: the same w sequence, recorded above.
+    for (int32_t b = size; b < count; b += size) {
+      for (int32_t j = 0; j < half; ++j) Butterfly(pts[b + j], pts[b + j + half], tw[j].re, tw[j].im);
     }
   }
   stop_ = CounterNow();

@@ -56,6 +56,12 @@ class clsFourier {
   // Blackman weight per input index n, formed at sizing time with the window's own formula
   // so RealIn costs one multiplication instead of two cosines.
   std::vector<double> window_;
+  // ReverseBits(n, k) for every input index n, built at sizing time.
+  std::vector<int32_t> reversed_;
+  // The twiddle factors of one stage, from the recurrence, N/2 entries: every block of a stage
+  // restarts the recurrence from (1, 0) and so meets the very same values; the first block
+  // records them and the others reuse them.
+  std::vector<Point> twiddle_;
   int32_t last_ = 0;  // N - 1
   int32_t bits_ = 0;  // log2 N
   bool unsized_ = true;

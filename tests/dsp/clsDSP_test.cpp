@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/BandLanes.h"
 #include "dsp/Fixtures.h"
 #include "platform/error.h"
 
@@ -337,8 +338,35 @@ TEST(clsDSP, PhaseShiftChainIsAnAllPass) {
   EXPECT_NEAR(b[0], std::pow(c, 4) * 32767.0, 1.0);
 }
 
-// Outputs of the fixture script's float model of the chain, block after block.
+void CheckChainFixture();
+void CheckBlockSplitting();
+
+// The kernels this processor can run; the chain must give the same samples with each.
+std::vector<dsp::Kernel> Kernels() {
+  std::vector<dsp::Kernel> out;
+  for (dsp::Kernel k : {dsp::Kernel::Scalar, dsp::Kernel::Sse2, dsp::Kernel::Avx2}) {
+    if (dsp::UseKernel(k) == k) out.push_back(k);
+  }
+  dsp::UseKernel(dsp::Kernel::Avx2);  // back to the widest available
+  return out;
+}
+
+struct KernelScope {
+  explicit KernelScope(dsp::Kernel k) { dsp::UseKernel(k); }
+  ~KernelScope() { dsp::UseKernel(dsp::Kernel::Avx2); }
+};
+
+// Outputs of the fixture script's float model of the chain, block after block, through
+// every vector kernel.
 TEST(clsDSP, MatchesIndependentModelOfTheChain) {
+  for (dsp::Kernel kernel : Kernels()) {
+    SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)));
+    KernelScope scope(kernel);
+    CheckChainFixture();
+  }
+}
+
+void CheckChainFixture() {
   const auto records = testing::ReadFixture("dsp_cases.txt");
   ASSERT_FALSE(records.empty());
   std::size_t r = 0, cases = 0;
@@ -388,8 +416,16 @@ TEST(clsDSP, MatchesIndependentModelOfTheChain) {
   EXPECT_EQ(cases, 7u);
 }
 
-// One block or the same samples cut anywhere give the same output.
+// One block or the same samples cut anywhere give the same output, with every kernel.
 TEST(clsDSP, BlockSplittingDoesNotChangeOutput) {
+  for (dsp::Kernel kernel : Kernels()) {
+    SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)));
+    KernelScope scope(kernel);
+    CheckBlockSplitting();
+  }
+}
+
+void CheckBlockSplitting() {
   const auto input = Noise(9000, 8, 12000);
   const auto make = [] {
     clsDSP d = Ready(44100, 2, 15);
@@ -413,6 +449,42 @@ TEST(clsDSP, BlockSplittingDoesNotChangeOutput) {
   }
   ASSERT_EQ(pos, input.size());
   EXPECT_EQ(joined, whole);
+}
+
+}  // namespace
+}  // namespace melvora
+
+namespace melvora {
+namespace {
+
+// Every band count (odd counts leave spare vector lanes) with and without the front effects,
+// over block lengths that fill the pipeline exactly, leave a short chunk, or never reach a
+// full step: each vector kernel must give the scalar samples.
+TEST(clsDSP, KernelsAgreeWithScalarForEveryBandCount) {
+  const auto kernels = Kernels();
+  ASSERT_FALSE(kernels.empty());
+  for (int32_t bands = 1; bands <= 10; ++bands) {
+    for (int32_t effects : {8, 15}) {
+      std::vector<std::vector<int16_t>> outputs;
+      for (dsp::Kernel kernel : kernels) {
+        KernelScope scope(kernel);
+        clsDSP d = Ready(22050, 2, effects);
+        d.EqualizerBands(bands);
+        for (int32_t i = 0; i < bands; ++i) d.EqualizerBandGainDB(i, static_cast<float>((i * 7) % 25 - 12));
+        std::vector<int16_t> all;
+        for (std::size_t len : {5120u, 64u * 11u, 37u, 1000u}) {
+          auto b = Noise(len, static_cast<unsigned>(bands * 100 + len), 20000);
+          d.ProcessSamples(b);
+          all.insert(all.end(), b.begin(), b.end());
+        }
+        outputs.push_back(all);
+      }
+      for (std::size_t k = 1; k < outputs.size(); ++k) {
+        EXPECT_EQ(outputs[k], outputs[0]) << bands << " bands, effects " << effects << ", kernel "
+                                          << static_cast<int>(kernels[k]);
+      }
+    }
+  }
 }
 
 }  // namespace
