@@ -6,6 +6,10 @@
 
 #include "platform/error.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace melvora {
 namespace {
 
@@ -47,11 +51,8 @@ void clsFourier::NumberOfSamples(int32_t n) {
   stale_ = true;
 }
 
-int32_t clsFourier::CheckIndex(int32_t index) const {
-  if (unsized_ || index < 1 || index - 1 > last_) {
-    throw Error(kErrBadIndex, "Index out of range or number of samples unknown");
-  }
-  return index - 1;
+void clsFourier::ThrowBadIndex() {
+  throw Error(kErrBadIndex, "Index out of range or number of samples unknown");
 }
 
 int32_t clsFourier::ReverseBits(int32_t value, int32_t bits) noexcept {
@@ -63,50 +64,33 @@ int32_t clsFourier::ReverseBits(int32_t value, int32_t bits) noexcept {
   return result;
 }
 
-void clsFourier::RealIn(int32_t index, double value) {
-  const int32_t n = CheckIndex(index);
-  Point& p = points_[static_cast<std::size_t>(reversed_[static_cast<std::size_t>(n)])];
-  p.re = withTimeWindow_ ? value * window_[static_cast<std::size_t>(n)] : value / 2.0;
-  p.im = 0.0;
-  stale_ = true;
-}
-
-void clsFourier::ImagIn(int32_t index, double value) {
-  const int32_t n = CheckIndex(index);
-  points_[static_cast<std::size_t>(reversed_[static_cast<std::size_t>(n)])].im = value;
-  stale_ = true;
-}
-
-double clsFourier::RealOut(int32_t index) {
-  const int32_t n = CheckIndex(index);
-  if (stale_) Transform();
-  return points_[static_cast<std::size_t>(n)].re;
-}
-
-double clsFourier::ImagOut(int32_t index) {
-  const int32_t n = CheckIndex(index);
-  if (stale_) Transform();
-  return points_[static_cast<std::size_t>(n)].im;
-}
-
-double clsFourier::ComplexOut(int32_t index) {
-  const int32_t n = CheckIndex(index);
-  if (stale_) Transform();
-  const Point& p = points_[static_cast<std::size_t>(n)];
-  return std::sqrt(p.re * p.re + p.im * p.im);
-}
-
 float clsFourier::Timing() const noexcept {
   return static_cast<float>(static_cast<double>(stop_ - start_) / static_cast<double>(counterFrequency_) * 1000.0);
 }
 
-void clsFourier::Butterfly(Point& upper, Point& lower, double wr, double wi) noexcept {
-  const double tr = wr * lower.re - wi * lower.im;
-  const double ti = wr * lower.im + wi * lower.re;
+// t = w * lower; lower = upper - t; upper = upper + t, with
+// t.re = w.re * lower.re - w.im * lower.im and t.im = w.re * lower.im + w.im * lower.re.
+void clsFourier::Butterfly(Point& upper, Point& lower, double wRe, double wIm) noexcept {
+#if defined(__SSE2__)
+  // Both parts at once. t.re is formed as w.re * lower.re + (-(w.im * lower.im)), which IEEE
+  // arithmetic defines to be exactly the difference, so the result is the scalar one.
+  const __m128d l = _mm_loadu_pd(&lower.re);
+  const __m128d u = _mm_loadu_pd(&upper.re);
+  const __m128d wr = _mm_set1_pd(wRe);
+  const __m128d wi = _mm_set1_pd(wIm);
+  const __m128d swapped = _mm_shuffle_pd(l, l, 1);  // (lower.im, lower.re)
+  const __m128d cross = _mm_xor_pd(_mm_mul_pd(wi, swapped), _mm_set_pd(0.0, -0.0));
+  const __m128d t = _mm_add_pd(_mm_mul_pd(wr, l), cross);
+  _mm_storeu_pd(&lower.re, _mm_sub_pd(u, t));
+  _mm_storeu_pd(&upper.re, _mm_add_pd(u, t));
+#else
+  const double tr = wRe * lower.re - wIm * lower.im;
+  const double ti = wRe * lower.im + wIm * lower.re;
   lower.re = upper.re - tr;
   lower.im = upper.im - ti;
   upper.re = upper.re + tr;
   upper.im = upper.im + ti;
+#endif
 }
 
 void clsFourier::Transform() noexcept {

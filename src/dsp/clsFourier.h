@@ -16,6 +16,8 @@
 //
 // Threading: one caller at a time, no lock. Neither the input writes nor the transform
 // allocate; only NumberOfSamples does.
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,11 +33,25 @@ class clsFourier {
   void NumberOfSamples(int32_t n);
   void WithTimeWindow(bool value) noexcept { withTimeWindow_ = value; }
 
-  void RealIn(int32_t index, double value);
-  void ImagIn(int32_t index, double value);
-  double RealOut(int32_t index);
-  double ImagOut(int32_t index);
-  double ComplexOut(int32_t index);
+  // Inline: the display makes 1024 writes and 513 reads per frame.
+  void RealIn(int32_t index, double value) {
+    const std::size_t n = CheckIndex(index);
+    Point& p = points_[static_cast<std::size_t>(reversed_[n])];
+    p.re = withTimeWindow_ ? value * window_[n] : value / 2.0;
+    p.im = 0.0;
+    stale_ = true;
+  }
+  void ImagIn(int32_t index, double value) {
+    const std::size_t n = CheckIndex(index);
+    points_[static_cast<std::size_t>(reversed_[n])].im = value;
+    stale_ = true;
+  }
+  double RealOut(int32_t index) { return Result(index).re; }
+  double ImagOut(int32_t index) { return Result(index).im; }
+  double ComplexOut(int32_t index) {
+    const Point& p = Result(index);
+    return std::sqrt(p.re * p.re + p.im * p.im);
+  }
 
   // Duration of the last transform in milliseconds; 0 before the first one.
   float Timing() const noexcept;
@@ -47,7 +63,16 @@ class clsFourier {
   };
 
   // Index check shared by every indexed member; returns index - 1.
-  int32_t CheckIndex(int32_t index) const;
+  std::size_t CheckIndex(int32_t index) const {
+    if (unsized_ || index < 1 || index - 1 > last_) ThrowBadIndex();
+    return static_cast<std::size_t>(index - 1);
+  }
+  [[noreturn]] static void ThrowBadIndex();
+  const Point& Result(int32_t index) {
+    const std::size_t n = CheckIndex(index);
+    if (stale_) Transform();
+    return points_[n];
+  }
   static int32_t ReverseBits(int32_t value, int32_t bits) noexcept;
   void Transform() noexcept;
   static void Butterfly(Point& upper, Point& lower, double wr, double wi) noexcept;
