@@ -99,8 +99,8 @@ class IIRFilter {
   Params Current() const noexcept { return {type_, gainDB_, frequency_, samplerate_, bandwidth_}; }
   // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, summed left to right in double precision (each
   // product of two floats is exact there) and stored as a float; then the history shifts.
-  // The wide sum is what lets a 0 dB peaking filter give back every sample exactly: in float
-  // arithmetic the terms b1 x1 - a1 y1 would not cancel.
+  // The wide sum is what lets a 0 dB peaking filter give back every sample exactly: summed in
+  // float, the equal terms b1 x1 and a1 y1 lose different bits and do not always cancel.
   double Filter(float xf) noexcept {
     const double x = xf;
     const double y = static_cast<float>(d_.b0 * x + d_.b1 * x1_ + d_.b2 * x2_ - d_.a1 * y1_ - d_.a2 * y2_);

@@ -89,6 +89,17 @@ TEST(IIRFilter, PeakingAtZeroDecibelsIsUnity) {
     auto out = all;
     f.ProcessSamples_16bit(out);
     EXPECT_EQ(out, all) << "freq " << c.freq << " rate " << c.rate;
+
+    // 8-bit too: 1 is exactly -1 and comes back as 1; 0 lies below -1 and clips back to 0.
+    std::vector<uint8_t> bytes;
+    for (int round = 0; round < 3; ++round) {
+      for (int v = 0; v <= 255; ++v) bytes.push_back(static_cast<uint8_t>((v * 37 + round) % 256));
+    }
+    bytes.insert(bytes.end(), {0, 1, 255, 128, 0, 0, 255});
+    auto bytesOut = bytes;
+    f.CreateBiquadIIR(IIRFilter::kPeaking, 0.0f, c.freq, c.rate, c.bw);
+    f.ProcessSamples_8bit(bytesOut);
+    EXPECT_EQ(bytesOut, bytes) << "freq " << c.freq << " rate " << c.rate;
   }
 }
 
