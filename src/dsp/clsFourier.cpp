@@ -34,7 +34,7 @@ void clsFourier::NumberOfSamples(int32_t n) {
   std::vector<Point> points(static_cast<std::size_t>(n));
   std::vector<double> window(static_cast<std::size_t>(n));
   std::vector<int32_t> reversed(static_cast<std::size_t>(n));
-  std::vector<Point> twiddle(static_cast<std::size_t>(n / 2));
+  std::vector<Point> twiddle(static_cast<std::size_t>(n - 1));
   const int32_t bits = static_cast<int32_t>(std::nearbyint(std::log2(static_cast<double>(n))));
   for (int32_t i = 0; i < n; ++i) {
     const double a = i * twoPi_ / (n - 1);
@@ -47,6 +47,7 @@ void clsFourier::NumberOfSamples(int32_t n) {
   twiddle_ = std::move(twiddle);
   last_ = n - 1;
   bits_ = bits;
+  BuildTwiddles(n);
   unsized_ = false;
   stale_ = true;
 }
@@ -93,6 +94,29 @@ void clsFourier::Butterfly(Point& upper, Point& lower, double wRe, double wIm) n
 #endif
 }
 
+void clsFourier::BuildTwiddles(int32_t n) noexcept {
+  for (int32_t size = 2; size <= n; size *= 2) {
+    const int32_t half = size / 2;
+    const double sn = std::sin(pi_ / size);
+    const double alpha = 2.0 * sn * sn;
+    const double beta = std::sin(twoPi_ / size);
+    Point* tw = twiddle_.data() + (half - 1);
+    double wr = 1.0;
+    double wi = 0.0;
+    for (int32_t j = 0; j < half; ++j) {
+      tw[j] = {wr, wi};
+      // Rotate w by e^(+i 2 pi / size); both right-hand sides use the w before the update.
+      const double nr = wr - (alpha * wr + beta * wi);
+      const double ni = wi + (beta * wr - alpha * wi);
+      wr = nr;
+      wi = ni;
+    }
+  }
+}
+
+// Radix-2 decimation in time over the bit-reversed points: for size = 2, 4, ... N, every block
+// of `size` points gets half butterflies, the one at offset j using the stage's j-th factor
+// e^(+2 pi i j / size).
 void clsFourier::Transform() noexcept {
   stale_ = false;
   start_ = CounterNow();
@@ -100,25 +124,18 @@ void clsFourier::Transform() noexcept {
   const int32_t count = last_ + 1;
   for (int32_t size = 2; size <= count; size *= 2) {
     const int32_t half = size / 2;
-    const double s = std::sin(pi_ / size);
-    const double alpha = 2.0 * s * s;
-    const double beta = std::sin(twoPi_ / size);
-    // First block: w starts at (1, 0) and advances by the recurrence after each butterfly.
-    Point* tw = twiddle_.data();
-    double wr = 1.0;
-    double wi = 0.0;
-    for (int32_t j = 0; j < half; ++j) {
-      tw[j] = {wr, wi};
-      Butterfly(pts[j], pts[j + half], wr, wi);
-      // Rotate w by e^(+i 2 pi / size); both right-hand sides use the w before the update.
-      const double nr = wr - (alpha * wr + beta * wi);
-      const double ni = wi + (beta * wr - alpha * wi);
-      wr = nr;
-      wi = ni;
-    }
-    // Later blocks: the same w sequence, recorded above.
-    for (int32_t b = size; b < count; b += size) {
-      for (int32_t j = 0; j < half; ++j) Butterfly(pts[b + j], pts[b + j + half], tw[j].re, tw[j].im);
+    const Point* tw = twiddle_.data() + (half - 1);
+    // The butterflies of one stage touch disjoint points, so their order does not matter: the
+    // longer of the two loops goes inside.
+    if (half >= count / size) {
+      for (int32_t b = 0; b < count; b += size) {
+        for (int32_t j = 0; j < half; ++j) Butterfly(pts[b + j], pts[b + j + half], tw[j].re, tw[j].im);
+      }
+    } else {
+      for (int32_t j = 0; j < half; ++j) {
+        const double wr = tw[j].re, wi = tw[j].im;
+        for (int32_t b = j; b < count; b += size) Butterfly(pts[b], pts[b + half], wr, wi);
+      }
     }
   }
   stop_ = CounterNow();

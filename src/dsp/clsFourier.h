@@ -75,6 +75,7 @@ class clsFourier {
   }
   static int32_t ReverseBits(int32_t value, int32_t bits) noexcept;
   void Transform() noexcept;
+  void BuildTwiddles(int32_t n) noexcept;
   static void Butterfly(Point& upper, Point& lower, double wr, double wi) noexcept;
 
   std::vector<Point> points_;  // bit-reversed inputs before the transform, results after
@@ -83,9 +84,10 @@ class clsFourier {
   std::vector<double> window_;
   // ReverseBits(n, k) for every input index n, built at sizing time.
   std::vector<int32_t> reversed_;
-  // The twiddle factors of one stage, from the recurrence, N/2 entries: every block of a stage
-  // restarts the recurrence from (1, 0) and so meets the very same values; the first block
-  // records them and the others reuse them.
+  // The twiddle factors of every stage, N - 1 entries (stage `size` at offset size / 2 - 1,
+  // size / 2 of them). Each block of a stage restarts the two-term recurrence from (1, 0), so
+  // every block of every transform meets the very same values: they are run through the
+  // recurrence once, at sizing time, and the transform reads them back.
   std::vector<Point> twiddle_;
   int32_t last_ = 0;  // N - 1
   int32_t bits_ = 0;  // log2 N
