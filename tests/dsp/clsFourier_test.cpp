@@ -186,3 +186,81 @@ TEST(clsFourier, AgreesWithNaiveDftForManySizes) {
 
 }  // namespace
 }  // namespace melvora
+
+namespace melvora {
+namespace {
+
+// The transform written out step by step as the algorithm reads (bit-reversed placement on
+// input, stages of butterflies with w advanced by the recurrence inside every block), kept
+// deliberately plain: the class must match it bit for bit, window on and off.
+std::vector<std::complex<double>> PlainTransform(const std::vector<double>& re, const std::vector<double>& im,
+                                                 bool window) {
+  const int32_t N = static_cast<int32_t>(re.size());
+  int32_t k = 0;
+  while ((1 << k) < N) ++k;
+  const double pi = 4.0 * std::atan(1.0), twoPi = 2.0 * pi;
+  std::vector<double> pr(N, 0.0), pim(N, 0.0);
+  for (int32_t n = 0; n < N; ++n) {
+    int32_t v = n, r = 0;
+    for (int32_t b = 0; b < k; ++b) {
+      r = r * 2 + (v & 1);
+      v >>= 1;
+    }
+    const double a = n * twoPi / (N - 1);
+    pr[r] = window ? re[n] * (0.42 - 0.5 * std::cos(a) + 0.08 * std::cos(2 * a)) : re[n] / 2;
+    pim[r] = im[n];
+  }
+  for (int32_t size = 2; size <= N; size *= 2) {
+    const int32_t half = size / 2;
+    const double s = std::sin(pi / size);
+    const double alpha = 2 * s * s, beta = std::sin(twoPi / size);
+    for (int32_t b = 0; b < N; b += size) {
+      double wr = 1.0, wi = 0.0;
+      for (int32_t j = b; j < b + half; ++j) {
+        const double tr = wr * pr[j + half] - wi * pim[j + half];
+        const double ti = wr * pim[j + half] + wi * pr[j + half];
+        pr[j + half] = pr[j] - tr;
+        pim[j + half] = pim[j] - ti;
+        pr[j] = pr[j] + tr;
+        pim[j] = pim[j] + ti;
+        const double nr = wr - (alpha * wr + beta * wi);
+        const double ni = wi + (beta * wr - alpha * wi);
+        wr = nr;
+        wi = ni;
+      }
+    }
+  }
+  std::vector<std::complex<double>> out(N);
+  for (int32_t n = 0; n < N; ++n) out[n] = {pr[n], pim[n]};
+  return out;
+}
+
+TEST(clsFourier, MatchesThePlainAlgorithmBitForBit) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> dist(-32768.0, 32767.0);
+  for (int32_t N : {2, 8, 64, 1024, 4096}) {
+    for (bool window : {false, true}) {
+      std::vector<double> re(N), im(N, 0.0);
+      for (auto& v : re) v = std::round(dist(gen));
+      if (!window) {
+        for (auto& v : im) v = dist(gen);
+      }
+      clsFourier f;
+      f.NumberOfSamples(N);
+      f.WithTimeWindow(window);
+      for (int32_t i = 1; i <= N; ++i) {
+        f.RealIn(i, re[i - 1]);
+        if (!window) f.ImagIn(i, im[i - 1]);
+      }
+      const auto expected = PlainTransform(re, im, window);
+      int32_t mismatches = 0;
+      for (int32_t i = 1; i <= N; ++i) {
+        if (f.RealOut(i) != expected[i - 1].real() || f.ImagOut(i) != expected[i - 1].imag()) ++mismatches;
+      }
+      EXPECT_EQ(mismatches, 0) << "N " << N << (window ? " windowed" : "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace melvora
