@@ -1,6 +1,7 @@
 // One spectrum frame as the recorder's display makes it: 1024 windowed RealIn writes, the
 // transform (run by the first read) and 513 ComplexOut reads. FFTW's 1024-point transforms
-// run beside it for scale (FFTW computes the same sums with the opposite exponent sign).
+// run beside it for scale: real-to-complex (its forward sign), and complex planned
+// FFTW_BACKWARD, which uses the positive exponent as clsFourier does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
