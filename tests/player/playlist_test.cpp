@@ -68,7 +68,7 @@ TEST_F(PlaylistFiles, ReadsEveryLineAsAnEntry) {
        {"a.mp3", "song.mp3"}},
       {"backslash is no separator", "C:\\Music\\x.mp3\r\n", {"C:\\Music\\x.mp3"}, {"C:\\Music\\x.mp3"}},
       {"path ending in a separator", "/m/dir/\r\n", {"/m/dir/"}, {""}},
-      {"bytes kept as they are", std::string("/m/\xE7\x00z.mp3\n", 12),
+      {"bytes kept as they are", std::string("/m/\xE7\x00z.mp3\n", 11),
        {std::string("/m/\xE7\x00z.mp3", 10)}, {std::string("\xE7\x00z.mp3", 7)}},
   };
   for (const auto& c : cases) {

@@ -40,7 +40,9 @@ TEST(TimeText, ReplyNumberReadsALeadingNumberOnly) {
   for (const auto& c : cases) {
     double number = -1;
     EXPECT_EQ(ReadReplyNumber(c.text, std::strlen(c.text), number), c.found) << c.text;
-    if (c.found) EXPECT_DOUBLE_EQ(number, c.number) << c.text;
+    if (c.found) {
+      EXPECT_DOUBLE_EQ(number, c.number) << c.text;
+    }
   }
 }
 
