@@ -550,6 +550,11 @@ void PlayerWindow::AdvanceTick() {
     SelectIndex(index + 1);
   }
   PlayAction(0);
+  // The two values still hold the ended entry's equal pair until the next position tick; this
+  // timer runs ten times as often, so without this it would skip entry after entry. The pair
+  // that the pause uses holds the advance off until the tick reads the new entry.
+  positionSeconds_ = 0;
+  lengthSeconds_ = 1;
 }
 
 void PlayerWindow::PlaceSlider(double left) {

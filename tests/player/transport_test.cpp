@@ -194,6 +194,21 @@ TEST_F(Advance, TheEndOfTheLastEntryWrapsToTheFirstStartedTwice) {
   EXPECT_TRUE(Sent().empty());  // the new entry is at 0
 }
 
+TEST_F(Advance, AdvancesOnceUntilThePositionTickReadsTheNewEntry) {
+  PlayEntry(0);
+  engine_->advance(205000);
+  Tick();
+  W().AdvanceTick();
+  EXPECT_EQ(W().SelectedIndex(), 1);
+  Sent();
+  for (int i = 0; i < 10; ++i) W().AdvanceTick();  // the advance timer runs ten times as often
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(W().SelectedIndex(), 1);
+  Tick();
+  EXPECT_EQ(W().LengthSeconds(), 3725);
+  EXPECT_EQ(W().PositionSeconds(), 0);
+}
+
 TEST_F(Advance, FiresFromTheHalfSecondBeforeTheEnd) {
   engine_->addFile("/m/short.wav", 2600);
   engine_->addFile("/m/tiny.wav", 400);
