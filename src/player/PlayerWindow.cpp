@@ -121,9 +121,12 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   playNxt_.setInterval(1);
   connect(&playNxt_, &QTimer::timeout, this, &PlayerWindow::AdvanceTick);
 
+  // A pair added to a list that was empty may let an ended entry's equal pair advance.
+  connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, this, [this] { WakeAdvance(); });
+
   // Load: the default playlist, then the advance timer for the window's whole life.
   LoadPlaylist(DefaultPlaylistFile(), *lst_, *lstPlay_);
-  playNxt_.start();
+  PlayNxtEnabled(true);
 }
 
 PlayerWindow::~PlayerWindow() { OrderlyEnd(); }
@@ -342,7 +345,10 @@ void PlayerWindow::PlayAction(int16_t code) {
   }
 }
 
-void PlayerWindow::OnAvanca() { positionSeconds_ = lengthSeconds_; }
+void PlayerWindow::OnAvanca() {
+  positionSeconds_ = lengthSeconds_;
+  WakeAdvance();
+}
 
 void PlayerWindow::OnRetrocede() {
   int index = SelectedIndex();
@@ -426,7 +432,7 @@ void PlayerWindow::OnSair() {
   SavePlaylist(DefaultPlaylistFile(), *lst_);
   ended_ = true;
   timer1_.stop();
-  playNxt_.stop();
+  PlayNxtEnabled(false);
   Unload(scope_);
   Unload(recorder_);
   close();
@@ -436,7 +442,7 @@ void PlayerWindow::OrderlyEnd() {
   if (ended_) return;
   ended_ = true;
   timer1_.stop();
-  playNxt_.stop();
+  PlayNxtEnabled(false);
   PlayAction(2);
   Unload(scope_);
   Unload(recorder_);
@@ -536,11 +542,32 @@ void PlayerWindow::PositionTick() {
     unitsPerSecond_ = static_cast<int16_t>(RoundHalfEven(kSliderTravel / lengthSeconds_));
     PlaceSlider(double(unitsPerSecond_) * double(positionSeconds_) + kSliderStart);
   }
+  WakeAdvance();
+}
+
+bool PlayerWindow::AdvanceDue() const {
+  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && lstPlay_->count() >= 1;
+}
+
+void PlayerWindow::WakeAdvance() {
+  if (playNxtEnabled_ && !ended_ && !playNxt_.isActive() && AdvanceDue()) playNxt_.start();
+}
+
+void PlayerWindow::PlayNxtEnabled(bool enabled) {
+  playNxtEnabled_ = enabled;
+  if (enabled) {
+    // The first tick after the load comes as the free-running timer's would.
+    if (!ended_) playNxt_.start();
+  } else {
+    playNxt_.stop();
+  }
 }
 
 void PlayerWindow::AdvanceTick() {
-  if (positionSeconds_ != lengthSeconds_ || positionSeconds_ <= 0 || lstPlay_->count() < 1)
+  if (!AdvanceDue()) {
+    playNxt_.stop();  // sleeps until a value it reads changes
     return;
+  }
   PlayAction(2);
   int index = SelectedIndex();
   if (index == lstPlay_->count() - 1) {
@@ -555,6 +582,7 @@ void PlayerWindow::AdvanceTick() {
   // that the pause uses holds the advance off until the tick reads the new entry.
   positionSeconds_ = 0;
   lengthSeconds_ = 1;
+  playNxt_.stop();
 }
 
 void PlayerWindow::PlaceSlider(double left) {
@@ -604,25 +632,26 @@ void PlayerWindow::SliderColour(const QColor& colour) {
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == posSlider_) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type == QEvent::MouseButtonPress) OnSliderDown(UnitsX(mouse));
-    else if (type == QEvent::MouseMove) OnSliderMove(UnitsX(mouse));
-    else if (type == QEvent::MouseButtonRelease) OnSliderUp(UnitsX(mouse));
-  } else if (watched == posTrack_) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type == QEvent::MouseButtonPress) OnTrackDown(UnitsX(mouse));
-    else if (type == QEvent::MouseMove) SliderColour(kSliderOverTrack);
-  } else if (watched == image1_) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        image1_->rect().contains(mouse->position().toPoint()))
-      PlayAction(0);
-  } else if (watched == lstPlay_ && type == QEvent::KeyPress) {
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-      OnDeleteKey();
-      return true;
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                     type == QEvent::MouseButtonRelease;
+  if (mouse) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    if (watched == posSlider_) {
+      if (type == QEvent::MouseButtonPress) OnSliderDown(UnitsX(m));
+      else if (type == QEvent::MouseMove) OnSliderMove(UnitsX(m));
+      else OnSliderUp(UnitsX(m));
+    } else if (watched == posTrack_) {
+      if (type == QEvent::MouseButtonPress) OnTrackDown(UnitsX(m));
+      else if (type == QEvent::MouseMove) SliderColour(kSliderOverTrack);
+    } else if (watched == image1_) {
+      if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton &&
+          image1_->rect().contains(m->position().toPoint()))
+        PlayAction(0);
     }
+  } else if (watched == lstPlay_ && type == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    OnDeleteKey();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

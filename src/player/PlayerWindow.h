@@ -76,9 +76,15 @@ class PlayerWindow : public QWidget {
   // State.
   bool Paused() const { return paused_; }
   int32_t PositionSeconds() const { return positionSeconds_; }
-  void PositionSeconds(int32_t value) { positionSeconds_ = value; }
+  void PositionSeconds(int32_t value) {
+    positionSeconds_ = value;
+    WakeAdvance();
+  }
   int32_t LengthSeconds() const { return lengthSeconds_; }
-  void LengthSeconds(int32_t value) { lengthSeconds_ = value; }
+  void LengthSeconds(int32_t value) {
+    lengthSeconds_ = value;
+    WakeAdvance();
+  }
   int16_t UnitsPerSecond() const { return unitsPerSecond_; }
   bool SliderDragging() const { return sliderDragging_; }
   int16_t DragStartX() const { return dragStartX_; }
@@ -96,7 +102,14 @@ class PlayerWindow : public QWidget {
   void SelectIndex(int index);
 
   QTimer& Timer1() { return timer1_; }
+  // The advance timer (1 ms). It is enabled from the load for the window's whole life, but
+  // sleeps while its condition cannot hold: it wakes whenever a value its tick reads changes
+  // to a pair that can advance, and goes back to sleep after a tick. Every tick that could act
+  // therefore comes when a free-running 1 ms timer's would, and the thousand empty ticks a
+  // second cost nothing. Tests that run the ticks themselves disable it.
   QTimer& PlayNxt() { return playNxt_; }
+  bool PlayNxtEnabled() const { return playNxtEnabled_; }
+  void PlayNxtEnabled(bool enabled);
 
   const std::string& ProgramFolder() const { return programFolder_; }
   std::string DefaultPlaylistFile() const;
@@ -130,6 +143,8 @@ class PlayerWindow : public QWidget {
   uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
   void RebuildOperand();
   void EnableTimer1();
+  bool AdvanceDue() const;
+  void WakeAdvance();
   void SetLbltxt(const std::string& text);
 
   // Handlers.
@@ -186,6 +201,7 @@ class PlayerWindow : public QWidget {
   std::array<char, 30> positionReply_{};
   std::array<char, 30> modeReply_{};
 
+  bool playNxtEnabled_ = false;
   bool ended_ = false;
 
   WindowFactory addFilesPlaylist_;

@@ -50,7 +50,7 @@ class PlayerFixture : public ::testing::Test {
           sent_.push_back(command);
           return platform::mciSendStringA(command.c_str(), reply, length);
         });
-    window_->PlayNxt().stop();
+    window_->PlayNxtEnabled(false);
     sent_.clear();
   }
   void Start(const std::string& playlist) { Start(&playlist); }

@@ -1,5 +1,6 @@
 // Transport and track advance: the exact commands each user action sends.
 #include "player/player_fixture.h"
+#include "player/Playlist.h"
 
 namespace melvora {
 namespace {
@@ -240,6 +241,39 @@ TEST_F(Advance, NothingSelectedAdvancesToTheFirstEntry) {
   W().AdvanceTick();
   EXPECT_EQ(W().SelectedIndex(), 0);
   EXPECT_EQ(Sent(), (Commands{"close " + A, "close " + A, "open " + A, "play " + A}));
+}
+
+TEST_F(Advance, TheAdvanceTimerWakesOnlyForAPairThatCanAdvance) {
+  W().PlayNxtEnabled(true);
+  EXPECT_TRUE(W().PlayNxt().isActive());
+  W().AdvanceTick();  // nothing due: it sleeps
+  EXPECT_FALSE(W().PlayNxt().isActive());
+  PlayEntry(0);
+  Tick();
+  EXPECT_FALSE(W().PlayNxt().isActive());
+  Click("avanca");
+  EXPECT_TRUE(W().PlayNxt().isActive());
+  W().AdvanceTick();
+  EXPECT_FALSE(W().PlayNxt().isActive());
+  EXPECT_EQ(W().SelectedIndex(), 1);
+  engine_->advance(3725000);
+  Tick();
+  EXPECT_TRUE(W().PlayNxt().isActive());  // the end of the entry
+  W().PlayNxtEnabled(false);
+  EXPECT_FALSE(W().PlayNxt().isActive());
+}
+
+TEST_F(Advance, AnEntryAddedToAnEmptyListWakesTheAdvance) {
+  Start("");
+  W().PlayNxtEnabled(true);
+  W().AdvanceTick();
+  W().PositionSeconds(5);
+  W().LengthSeconds(5);
+  EXPECT_FALSE(W().PlayNxt().isActive());
+  AppendEntry(W().Lst(), "/m/a.mp3");
+  AppendEntry(W().LstPlay(), "a.mp3");
+  EXPECT_TRUE(W().PlayNxt().isActive());
+  W().PlayNxtEnabled(false);
 }
 
 TEST_F(Advance, AnEmptyListNeverAdvances) {

@@ -122,6 +122,7 @@ TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
   EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(W().SelectedIndex(), -1);
   PlayerWindow fresh(Folder(), [](const std::string&, char*, uint32_t) { return 0u; });
+  EXPECT_TRUE(fresh.PlayNxtEnabled());
   EXPECT_TRUE(fresh.PlayNxt().isActive());
   EXPECT_EQ(fresh.DefaultPlaylistFile(), Folder() + "/musica.m3u");
 }
@@ -269,6 +270,7 @@ TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
   EXPECT_EQ(scopeUnloads_, 1);
   EXPECT_FALSE(W().isVisible());
   EXPECT_FALSE(W().Timer1().isActive());
+  EXPECT_FALSE(W().PlayNxtEnabled());
   EXPECT_FALSE(W().PlayNxt().isActive());
   window_.reset();  // destroying the ended window sends nothing more
   EXPECT_TRUE(Sent().empty());
@@ -285,6 +287,7 @@ TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
   EXPECT_EQ(engine_->openDevices(), 0);
   EXPECT_EQ(recorderUnloads_, 1);
   EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  EXPECT_FALSE(W().PlayNxtEnabled());
   EXPECT_FALSE(W().PlayNxt().isActive());
 }
 
