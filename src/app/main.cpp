@@ -1,10 +1,11 @@
 // Melvora: starts the user interface with the player window and ends when its last window closes.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <clocale>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/media_control.h"
 #include "player/PlayerWindow.h"

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -227,35 +226,16 @@ void PlayerWindow::BuildWindow() {
   frame1->setFont(groupFont);
   connect(MakeButton(frame1, "limpa", QStringLiteral("Limpa"), 120, 240, 1455, 615, true),
           &QPushButton::clicked, this, [this] { OnLimpa(); });
-  connect(MakeButton(frame1, "carrega_lista", QStringLiteral("Carrega"), 1680, 240, 1455, 615, true),
-          &QPushButton::clicked, this, [this] {
-            if (!addFilesPlaylist_) return;
-            if (addFiles_ && addFiles_->isVisible() && addFilesPlaylistMode_) {
-              addFiles_->raise();
-              addFiles_->activateWindow();
-              return;
-            }
-            Unload(addFiles_);
-            addFilesPlaylistMode_ = true;
-            ShowLater(addFiles_, addFilesPlaylist_);
-          });
+  connect(
+      MakeButton(frame1, "carrega_lista", QStringLiteral("Carrega"), 1680, 240, 1455, 615, true),
+      &QPushButton::clicked, this, [this] { ShowAddFiles(true); });
   connect(MakeButton(frame1, "grava_lista", QStringLiteral("Grava"), 3240, 240, 1455, 615, true),
           &QPushButton::clicked, this, [this] { OnGravaLista(); });
 
   QGroupBox* frame2 = group("Frame2", QStringLiteral("Arquivos de áudio"), 5400, 3015);
   frame2->setFont(groupFont);
   connect(MakeButton(frame2, "carrega", QStringLiteral("Carregar"), 120, 240, 1335, 615, true),
-          &QPushButton::clicked, this, [this] {
-            if (!addFilesMedia_) return;
-            if (addFiles_ && addFiles_->isVisible() && !addFilesPlaylistMode_) {
-              addFiles_->raise();
-              addFiles_->activateWindow();
-              return;
-            }
-            Unload(addFiles_);
-            addFilesPlaylistMode_ = false;
-            ShowLater(addFiles_, addFilesMedia_);
-          });
+          &QPushButton::clicked, this, [this] { ShowAddFiles(false); });
   connect(MakeButton(frame2, "deletar", QStringLiteral("Deletar"), 1560, 240, 1335, 615, true),
           &QPushButton::clicked, this, [this] { OnDeletar(); });
 
@@ -484,6 +464,16 @@ void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory
   slot->show();
 }
 
+void PlayerWindow::ShowAddFiles(bool playlistMode) {
+  const WindowFactory& factory = playlistMode ? addFilesPlaylist_ : addFilesMedia_;
+  if (!factory) return;
+  // Shown in the other mode, the window is loaded afresh in this one.
+  if (addFiles_ && addFiles_->isVisible() && addFilesPlaylistMode_ != playlistMode)
+    Unload(addFiles_);
+  addFilesPlaylistMode_ = playlistMode;
+  ShowLater(addFiles_, factory);
+}
+
 void PlayerWindow::Unload(std::unique_ptr<QWidget>& slot) {
   if (!slot) return;
   slot->close();  // its close event is the window's unload
@@ -637,12 +627,17 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (mouse) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (watched == posSlider_) {
-      if (type == QEvent::MouseButtonPress) OnSliderDown(UnitsX(m));
-      else if (type == QEvent::MouseMove) OnSliderMove(UnitsX(m));
-      else OnSliderUp(UnitsX(m));
+      if (type == QEvent::MouseButtonPress)
+        OnSliderDown(UnitsX(m));
+      else if (type == QEvent::MouseMove)
+        OnSliderMove(UnitsX(m));
+      else
+        OnSliderUp(UnitsX(m));
     } else if (watched == posTrack_) {
-      if (type == QEvent::MouseButtonPress) OnTrackDown(UnitsX(m));
-      else if (type == QEvent::MouseMove) SliderColour(kSliderOverTrack);
+      if (type == QEvent::MouseButtonPress)
+        OnTrackDown(UnitsX(m));
+      else if (type == QEvent::MouseMove)
+        SliderColour(kSliderOverTrack);
     } else if (watched == image1_) {
       if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton &&
           image1_->rect().contains(m->position().toPoint()))
@@ -667,11 +662,21 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void PlayerWindow::FitOuterSize() {
+  // The outer size counts the frame, known only once the window manager has framed the window.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize client(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
+  if (client != size()) setFixedSize(client);
+}
+
+void PlayerWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterSize();
+}
+
 void PlayerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The outer size counts the frame, known only once the window is on screen.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  setFixedSize(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
+  FitOuterSize();
   if (QScreen* screen = this->screen()) {
     QRect outer = frameGeometry();
     outer.moveCenter(screen->availableGeometry().center());

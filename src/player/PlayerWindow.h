@@ -32,8 +32,8 @@ class PlayerWindow : public QWidget {
   // One command to the media service: command text, reply buffer (may be null when replyLength
   // is 0), reply length counting the NUL. Returns the service's result code, which the player
   // never examines.
-  using MediaChannel = std::function<uint32_t(const std::string& command, char* reply,
-                                              uint32_t replyLength)>;
+  using MediaChannel =
+      std::function<uint32_t(const std::string& command, char* reply, uint32_t replyLength)>;
 
   // A later window (recorder, oscilloscope, add-files) made on demand. The player owns what the
   // factory returns and closes it when it unloads that window.
@@ -134,6 +134,7 @@ class PlayerWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildWindow();
@@ -167,6 +168,8 @@ class PlayerWindow : public QWidget {
   void PlaceSlider(double left);
   void SliderColour(const QColor& colour);
 
+  void FitOuterSize();
+  void ShowAddFiles(bool playlistMode);
   void ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
   static void Unload(std::unique_ptr<QWidget>& slot);
 

@@ -13,7 +13,8 @@ constexpr int kBytesRole = Qt::UserRole + 1;
 }  // namespace
 
 void AppendEntry(QListWidget& list, const std::string& text) {
-  auto item = std::make_unique<QListWidgetItem>(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  auto item =
+      std::make_unique<QListWidgetItem>(QString::fromUtf8(text.data(), qsizetype(text.size())));
   item->setData(kBytesRole, QByteArray(text.data(), qsizetype(text.size())));
   list.addItem(item.release());  // the list owns its items
 }

@@ -1,4 +1,6 @@
 // Playlist files: reading every line ending, writing CR LF through a temporary file.
+#include "player/Playlist.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +12,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "player/Playlist.h"
 
 namespace melvora {
 namespace {
@@ -54,22 +54,38 @@ TEST_F(PlaylistFiles, ReadsEveryLineAsAnEntry) {
       {"CR LF", "/m/a.mp3\r\n/m/x/b.wav\r\n", {"/m/a.mp3", "/m/x/b.wav"}, {"a.mp3", "b.wav"}},
       {"LF only", "/m/a.mp3\n/m/b.wav\n", {"/m/a.mp3", "/m/b.wav"}, {"a.mp3", "b.wav"}},
       {"CR only", "/m/a.mp3\r/m/b.wav\r", {"/m/a.mp3", "/m/b.wav"}, {"a.mp3", "b.wav"}},
-      {"last line without end", "/m/a.mp3\r\n/m/b.wav", {"/m/a.mp3", "/m/b.wav"}, {"a.mp3", "b.wav"}},
+      {"last line without end",
+       "/m/a.mp3\r\n/m/b.wav",
+       {"/m/a.mp3", "/m/b.wav"},
+       {"a.mp3", "b.wav"}},
       {"LF then CR is two ends", "/m/a\n\r/m/b", {"/m/a", "", "/m/b"}, {"a", "", "b"}},
-      {"blank line", "/m/a.mp3\r\n\r\n/m/b.wav\r\n", {"/m/a.mp3", "", "/m/b.wav"}, {"a.mp3", "", "b.wav"}},
+      {"blank line",
+       "/m/a.mp3\r\n\r\n/m/b.wav\r\n",
+       {"/m/a.mp3", "", "/m/b.wav"},
+       {"a.mp3", "", "b.wav"}},
       {"only an end", "\r\n", {""}, {""}},
       {"empty file", "", {}, {}},
-      {"# line is an entry", "#EXTM3U\r\n/m/a.mp3\r\n", {"#EXTM3U", "/m/a.mp3"}, {"#EXTM3U", "a.mp3"}},
+      {"# line is an entry",
+       "#EXTM3U\r\n/m/a.mp3\r\n",
+       {"#EXTM3U", "/m/a.mp3"},
+       {"#EXTM3U", "a.mp3"}},
       {"# line with a slash", "# see /m/notes\r\n", {"# see /m/notes"}, {"notes"}},
       {"trailing spaces", "/m/a.mp3  \r\n", {"/m/a.mp3"}, {"a.mp3  "}},
       {"only spaces", "   \r\n", {""}, {"   "}},
       {"leading spaces and tabs stay", "  /m/a.mp3\t \r\n", {"  /m/a.mp3\t"}, {"a.mp3\t "}},
-      {"no separator after separators", "/m/a.mp3\r\nsong.mp3\r\n", {"/m/a.mp3", "song.mp3"},
+      {"no separator after separators",
+       "/m/a.mp3\r\nsong.mp3\r\n",
+       {"/m/a.mp3", "song.mp3"},
        {"a.mp3", "song.mp3"}},
-      {"backslash is no separator", "C:\\Music\\x.mp3\r\n", {"C:\\Music\\x.mp3"}, {"C:\\Music\\x.mp3"}},
+      {"backslash is no separator",
+       "C:\\Music\\x.mp3\r\n",
+       {"C:\\Music\\x.mp3"},
+       {"C:\\Music\\x.mp3"}},
       {"path ending in a separator", "/m/dir/\r\n", {"/m/dir/"}, {""}},
-      {"bytes kept as they are", std::string("/m/\xE7\x00z.mp3\n", 11),
-       {std::string("/m/\xE7\x00z.mp3", 10)}, {std::string("\xE7\x00z.mp3", 7)}},
+      {"bytes kept as they are",
+       std::string("/m/\xE7\x00z.mp3\n", 11),
+       {std::string("/m/\xE7\x00z.mp3", 10)},
+       {std::string("\xE7\x00z.mp3", 7)}},
   };
   for (const auto& c : cases) {
     Lines paths, names;

@@ -1,7 +1,7 @@
 // Position display, slider places, seeking by dragging the slider and clicking the bar.
-#include "player/player_fixture.h"
-
 #include <QPushButton>
+
+#include "player/player_fixture.h"
 
 namespace melvora {
 namespace {
@@ -32,14 +32,14 @@ TEST_F(Position, TimeTextsAndSliderPlaces) {
     int16_t unitsPerSecond;
     double sliderLeft;
   } cases[] = {
-      {0, 7000, "0:07 / 03:25", 16, 232},      // 3240 / 205 = 15.8
+      {0, 7000, "0:07 / 03:25", 16, 232},  // 3240 / 205 = 15.8
       {0, 100000, "01:40 / 03:25", 16, 1720},
-      {0, 2499, "0:02 / 03:25", 16, 152},      // 2.499 s rounds down
-      {0, 2500, "0:02 / 03:25", 16, 152},      // 2.5 s goes to the even 2
-      {0, 3500, "0:04 / 03:25", 16, 184},      // 3.5 s goes to the even 4
-      {1, 65000, "01:05 / 1:02:05", 1, 185},   // 3240 / 3725 = 0.87
+      {0, 2499, "0:02 / 03:25", 16, 152},        // 2.499 s rounds down
+      {0, 2500, "0:02 / 03:25", 16, 152},        // 2.5 s goes to the even 2
+      {0, 3500, "0:04 / 03:25", 16, 184},        // 3.5 s goes to the even 4
+      {1, 65000, "01:05 / 1:02:05", 1, 185},     // 3240 / 3725 = 0.87
       {1, 3725000, "62:05 / 1:02:05", 1, 3845},  // at its end
-      {2, 90000, "01:30 / 01:30", 36, 3360},   // the end of the travel
+      {2, 90000, "01:30 / 01:30", 36, 3360},     // the end of the travel
   };
   for (const auto& c : cases) {
     PlayEntry(c.entry);
@@ -95,7 +95,7 @@ TEST_F(Position, AFailedOpenReadsZeroes) {
 TEST_F(Position, DraggingWhilePlayingPausesSeeksAndResumesFromTheTarget) {
   PlayEntry(0);
   engine_->advance(7000);
-  Tick();  // 16 units a second, slider at 232
+  Tick();                                        // 16 units a second, slider at 232
   Mouse(Slider(), QEvent::MouseButtonPress, 5);  // 75 units into the slider
   EXPECT_TRUE(W().SliderDragging());
   EXPECT_EQ(W().DragStartX(), 75);
@@ -126,8 +126,9 @@ TEST_F(Position, DraggingWhilePausedResumesThenPlaysFromAndReopens) {
   EXPECT_FALSE(W().Paused());
   Mouse(Slider(), QEvent::MouseButtonRelease, 105);
   EXPECT_EQ(W().SliderLeft(), 1732);
-  EXPECT_EQ(Sent(), (Commands{"set " + A + " time format milliseconds", "status " + A + " mode",
-                              "play " + A + " from 108000", "close " + A, "open " + A, "play " + A}));
+  EXPECT_EQ(Sent(),
+            (Commands{"set " + A + " time format milliseconds", "status " + A + " mode",
+                      "play " + A + " from 108000", "close " + A, "open " + A, "play " + A}));
   Tick();
   EXPECT_EQ(W().PositionSeconds(), 0);  // opened afresh from its beginning
 }
@@ -191,8 +192,7 @@ TEST_F(Position, SliderColourFollowsTheMouse) {
   EXPECT_EQ(SliderColor(), QColor(0, 0, 255));
   W().show();
   QMouseEvent overWindow(  // the window's own background
-     QEvent::MouseMove, QPointF(3, 3), W().mapToGlobal(QPointF(3, 3)),
-                         Qt::NoButton, {}, {});
+      QEvent::MouseMove, QPointF(3, 3), W().mapToGlobal(QPointF(3, 3)), Qt::NoButton, {}, {});
   QApplication::sendEvent(&W(), &overWindow);
   EXPECT_EQ(SliderColor(), QColor(255, 128, 255));
   QMouseEvent overTrack(QEvent::MouseMove, QPointF(150, 4), Track()->mapToGlobal(QPointF(150, 4)),

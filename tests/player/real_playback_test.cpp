@@ -37,8 +37,8 @@ TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
   const std::string first = std::string(fixtures) + "/player/first.wav";
   const std::string second = std::string(fixtures) + "/player/second.wav";
   QTemporaryDir folder;
-  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary)
-      << first << "\r\n" << second << "\r\n";
+  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary) << first << "\r\n"
+                                                                               << second << "\r\n";
 
   platform::MpvEngineOptions options;
   options.audioOutput = false;
@@ -56,7 +56,8 @@ TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
     window.PlayAction(0);
     ASSERT_TRUE(window.IsPlaying());
 
-    ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 1; }, 10000)) << "first never ended";
+    ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 1; }, 10000))
+        << "first never ended";
     EXPECT_EQ(window.CurrentPath(), second);
     EXPECT_TRUE(window.IsPlaying());
     // The next position tick reads the second file's length (1.5 s, rounded to 2).

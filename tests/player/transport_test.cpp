@@ -1,6 +1,6 @@
 // Transport and track advance: the exact commands each user action sends.
-#include "player/player_fixture.h"
 #include "player/Playlist.h"
+#include "player/player_fixture.h"
 
 namespace melvora {
 namespace {
@@ -88,7 +88,8 @@ TEST_F(Transport, SingleClickOnlyCopiesThePath) {
   W().show();
   QListWidget& list = W().LstPlay();
   list.doItemsLayout();
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(1)).center());
   EXPECT_EQ(W().lbltxt(), "/m/b.mp3");
   EXPECT_TRUE(Sent().empty());
 }

@@ -1,11 +1,10 @@
 // The player window: layout, playlist operations, later windows and the ways it ends.
-#include "player/player_fixture.h"
-
 #include <QGroupBox>
 #include <QLineEdit>
 #include <filesystem>
 
 #include "player/Playlist.h"
+#include "player/player_fixture.h"
 
 namespace melvora {
 namespace {
@@ -58,9 +57,12 @@ TEST_F(Window, ControlsStandAtTheirPlacesWithTheirCaptions) {
     EXPECT_EQ(w->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15)) << c.name;
     if (!c.caption) continue;
     QString text;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
-    else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      text = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      text = l->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      text = g->title();
     EXPECT_EQ(text, QString::fromUtf8(c.caption)) << c.name;
   }
   EXPECT_TRUE(Child("Lst")->isHidden());
@@ -80,11 +82,14 @@ TEST_F(Window, WindowFontsColoursAndTimers) {
                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(W().windowIcon().isNull());
 
-  const struct { const char* name; const char* family; double points; } fonts[] = {
-      {"Label1", "Times New Roman", 27.75}, {"ElaspTime", "Courier New", 15.75},
-      {"Frame1", "MS Sans Serif", 8.25},    {"Frame2", "MS Sans Serif", 8.25},
-      {"tocar", "Times New Roman", 9},      {"limpa", "Times New Roman", 9},
-      {"Sair", "Times New Roman", 20.25}};
+  const struct {
+    const char* name;
+    const char* family;
+    double points;
+  } fonts[] = {{"Label1", "Times New Roman", 27.75}, {"ElaspTime", "Courier New", 15.75},
+               {"Frame1", "MS Sans Serif", 8.25},    {"Frame2", "MS Sans Serif", 8.25},
+               {"tocar", "Times New Roman", 9},      {"limpa", "Times New Roman", 9},
+               {"Sair", "Times New Roman", 20.25}};
   for (const auto& f : fonts) {
     QWidget* w = Child(f.name);
     if (!w) continue;
@@ -99,8 +104,9 @@ TEST_F(Window, WindowFontsColoursAndTimers) {
   EXPECT_EQ(Child("PosSlider")->palette().color(QPalette::Button), QColor(0, 0, 255));
 
   // Red captions while hovered, except the two that open information and the recorder.
-  const char* red[] = {"retrocede", "avanca", "tocar", "pausar", "parar", "limpa", "carrega_lista",
-                       "grava_lista", "carrega", "deletar", "ligar_osc", "desliga_osc", "Sair"};
+  const char* red[] = {"retrocede", "avanca",        "tocar",       "pausar",  "parar",
+                       "limpa",     "carrega_lista", "grava_lista", "carrega", "deletar",
+                       "ligar_osc", "desliga_osc",   "Sair"};
   for (const char* name : red) {
     HoverButton* b = Child<HoverButton>(name);
     if (b) {
@@ -245,6 +251,29 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   W().ScopeWindow()->close();
   Click("ligar_osc");
   EXPECT_EQ(scopesMade_, 2);
+}
+
+TEST_F(LaterWindows, TheAddFilesWindowOpensInTheModeOfItsButtonAndOutlivesSair) {
+  int made[2] = {0, 0}, unloads = 0;
+  auto factory = [&](int mode) {
+    return [&, mode](PlayerWindow& player) -> std::unique_ptr<QWidget> {
+      EXPECT_EQ(&player, &W());
+      ++made[mode];
+      return std::make_unique<LaterWindow>(unloads);
+    };
+  };
+  W().AddFilesFactory(factory(1), factory(0));
+  Click("carrega_lista");
+  Click("carrega_lista");
+  EXPECT_EQ(made[1], 1);
+  Click("carrega");  // the other mode loads it afresh
+  EXPECT_EQ(made[0], 1);
+  EXPECT_EQ(unloads, 1);
+  Click("Sair");
+  ASSERT_NE(W().AddFilesWindow(), nullptr);
+  EXPECT_TRUE(W().AddFilesWindow()->isVisible());
+  EXPECT_EQ(unloads, 1);
+  window_.reset();  // before the counters it refers to go
 }
 
 TEST_F(LaterWindows, DesligarUnloadsTheScopeOnlyWhenShown) {
