@@ -476,7 +476,8 @@ void PlayerWindow::ShowAddFiles(bool playlistMode) {
 
 void PlayerWindow::Unload(std::unique_ptr<QWidget>& slot) {
   if (!slot) return;
-  slot->close();  // its close event is the window's unload
+  // Its close event is the window's unload; one the user closed already had it.
+  if (slot->isVisible()) slot->close();
   slot.reset();
 }
 

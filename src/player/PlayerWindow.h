@@ -35,8 +35,10 @@ class PlayerWindow : public QWidget {
   using MediaChannel =
       std::function<uint32_t(const std::string& command, char* reply, uint32_t replyLength)>;
 
-  // A later window (recorder, oscilloscope, add-files) made on demand. The player owns what the
-  // factory returns and closes it when it unloads that window.
+  // A later window (recorder, oscilloscope, add-files) made on demand: a top-level window
+  // without a parent and without Qt::WA_DeleteOnClose. The player owns what the factory
+  // returns; the window's close event is its unload, which it gets once, either from the user
+  // or from the player, and the player destroys it afterwards.
   using WindowFactory = std::function<std::unique_ptr<QWidget>(PlayerWindow& player)>;
 
   // Answers the input box instead of showing it: gets prompt and title, returns the text typed

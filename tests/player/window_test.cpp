@@ -249,8 +249,10 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   EXPECT_EQ(scopesMade_, 1);
   // Closed by the user, it is loaded afresh the next time.
   W().ScopeWindow()->close();
+  EXPECT_EQ(scopeUnloads_, 1);
   Click("ligar_osc");
   EXPECT_EQ(scopesMade_, 2);
+  EXPECT_EQ(scopeUnloads_, 1);  // the closed one is not unloaded twice
 }
 
 TEST_F(LaterWindows, TheAddFilesWindowOpensInTheModeOfItsButtonAndOutlivesSair) {
