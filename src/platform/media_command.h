@@ -42,9 +42,9 @@ struct MediaCommand {
   std::optional<uint32_t> from;      // play, in the device's time format
   std::optional<uint32_t> to;        // play
   MediaSeekTarget seekTarget = MediaSeekTarget::None;
-  uint32_t seekPosition = 0;                   // seek to <n>
-  std::optional<MediaTimeFormat> timeFormat;   // set
-  std::optional<MediaStatusItem> statusItem;   // status
+  uint32_t seekPosition = 0;                  // seek to <n>
+  std::optional<MediaTimeFormat> timeFormat;  // set
+  std::optional<MediaStatusItem> statusItem;  // status
 };
 
 // Parses one command text. Returns MCI_NO_ERROR and fills out, or an error code and leaves out

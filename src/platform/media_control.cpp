@@ -47,9 +47,9 @@ struct MediaDevice {
   bool answersTo(std::string_view n) const { return nameIsAlias ? sameName(name, n) : name == n; }
 };
 
-// Frames are counted in milliseconds: a media file here has no frame clock the caller could
-// rely on (audio files have none at all), and a caller that switches between the formats
-// around its queries, as the player does, then sees consistent numbers in both.
+// Frames are counted in milliseconds for every file (audio has no frames; a video's frame rate
+// is no clock to rely on), so a caller that switches formats around its queries, as the player
+// does, sees the same numbers in both.
 int64_t toMs(uint32_t units, MediaTimeFormat) { return static_cast<int64_t>(units); }
 int64_t fromMs(int64_t ms, MediaTimeFormat) { return ms; }
 

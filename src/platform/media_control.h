@@ -11,9 +11,10 @@
 //  - A successful command that answers nothing writes the empty text; "open" answers the new
 //    device's number.
 //  - Positions and lengths are given in the device's time format. "frames" counts milliseconds
-//    (the files played here have no frame clock a caller could rely on), so a caller that
-//    switches formats around its queries sees the same numbers; "status ... time format" still
-//    answers "milliseconds" or "frames" as set.
+//    for every file, as the usual sound and MPEG devices count it (audio has no frames, and a
+//    video's frame rate is not a clock the player could rely on), so a caller that switches
+//    formats around its queries sees the same numbers; "status ... time format" still answers
+//    "milliseconds" or "frames" as set.
 //  - A device plays to its end (or the stop point of "play ... to n") and then stands there,
 //    mode "stopped", position = that point; a "play" there plays nothing further.
 // The command language itself is described in media_command.h.
@@ -44,12 +45,10 @@ constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;
 constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
 constexpr MCIERROR MCIERR_DEVICE_NOT_READY = MCIERR_BASE + 20;
 constexpr MCIERROR MCIERR_INTERNAL = MCIERR_BASE + 21;
-constexpr MCIERROR MCIERR_DRIVER = MCIERR_BASE + 22;
 constexpr MCIERROR MCIERR_CANNOT_USE_ALL = MCIERR_BASE + 23;
 constexpr MCIERROR MCIERR_OUTOFRANGE = MCIERR_BASE + 26;
 constexpr MCIERROR MCIERR_FLAGS_NOT_COMPATIBLE = MCIERR_BASE + 28;
 constexpr MCIERROR MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
-constexpr MCIERROR MCIERR_BAD_CONSTANT = MCIERR_BASE + 34;
 constexpr MCIERROR MCIERR_MISSING_DEVICE_NAME = MCIERR_BASE + 36;
 constexpr MCIERROR MCIERR_BAD_TIME_FORMAT = MCIERR_BASE + 37;
 constexpr MCIERROR MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;

@@ -1,14 +1,13 @@
 #include "platform/media_engine_mpv.h"
 
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/media_local_file.h"
@@ -23,17 +22,52 @@ using Clock = std::chrono::steady_clock;
 // A seek on a local file completes in a few milliseconds; this only bounds a stuck decoder.
 constexpr int kSeekTimeoutMs = 1000;
 
-bool displayAvailable() {
-  if (QGuiApplication::instance()) {
-    const QString p = QGuiApplication::platformName();
-    if (p == QLatin1String("offscreen") || p == QLatin1String("minimal")) return false;
-  } else if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) {
-    const std::string p = qpa;
-    if (p.rfind("offscreen", 0) == 0 || p.rfind("minimal", 0) == 0) return false;
+// The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
+// does not know, which is harmless here.
+constexpr int kLastEventId = 31;
+
+enum class Display { None, X11, Wayland, Other };
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Where a video picture can go: nowhere when the program itself has no screen (Qt's offscreen
+// or minimal platform, or no display at all).
+Display currentDisplay() {
+  std::string platform;
+  if (QGuiApplication::instance())
+    platform = QGuiApplication::platformName().toStdString();
+  else if (const char* qpa = std::getenv("QT_QPA_PLATFORM"))
+    platform = qpa;
+  if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0)
+    return Display::None;
+  if (platform == "xcb") return envSet("DISPLAY") ? Display::X11 : Display::None;
+  if (platform.rfind("wayland", 0) == 0)
+    return envSet("WAYLAND_DISPLAY") ? Display::Wayland : Display::None;
+  if (envSet("WAYLAND_DISPLAY")) return Display::Wayland;
+  if (envSet("DISPLAY")) return Display::X11;
+  return Display::None;
+}
+
+// Video output options for the display. Beside an X11 program the engine's window goes to
+// X11 too: its own probing would try Wayland first, and that failed attempt (seen where the
+// session has no runtime folder) broke the program's own X connection when the device closed,
+// which ends the process. The simpler outputs follow in case the GPU one cannot start.
+void chooseVideoOutput(mpv_handle* h, bool& ok) {
+  switch (currentDisplay()) {
+    case Display::None:
+      ok = ok && mpv_set_option_string(h, "vo", "null") >= 0;
+      break;
+    case Display::X11:
+      ok = ok && mpv_set_option_string(h, "vo", "gpu,xv,x11") >= 0;
+      ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
+      break;
+    case Display::Wayland:
+    case Display::Other:
+      break;  // the engine's own choice
   }
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
 }
 
 int64_t toMs(double seconds) {
@@ -100,11 +134,7 @@ class MpvPlayback : public MediaPlayback {
     ms = std::clamp<int64_t>(ms, 0, lengthMs_);
     if (!setFlag("pause", true)) return MCIERR_HARDWARE;
     playing_ = false;
-    char target[32];
-    std::snprintf(target, sizeof target, "%.3f", static_cast<double>(ms) / 1000.0);
-    std::array<const char*, 4> cmd{"seek", target, "absolute+exact", nullptr};
-    if (mpv_command(handle_.get(), cmd.data()) < 0) return MCIERR_HARDWARE;
-    waitForSeek();
+    if (!seekEngine(ms)) return MCIERR_HARDWARE;
     heldAt_ = ms;
     return MCI_NO_ERROR;
   }
@@ -137,11 +167,25 @@ class MpvPlayback : public MediaPlayback {
     }
   }
 
+  // The stop point is found by looking, so the engine may have run a little past it: it is put
+  // back there, and the next play goes on from the stop point itself.
   MCIERROR stopAt(int64_t ms) {
     setFlag("pause", true);
     playing_ = false;
     heldAt_ = ms;
+    if (ms < lengthMs_ && !seekEngine(ms)) return MCIERR_HARDWARE;
     return MCI_NO_ERROR;
+  }
+
+  bool seekEngine(int64_t ms) {
+    // Seconds written by hand: the C library's number formatting follows the locale.
+    std::string frac = std::to_string(ms % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    const std::string target = std::to_string(ms / 1000) + "." + frac;
+    std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
+    waitForSeek();
+    return true;
   }
 
   void waitForSeek() {
@@ -159,7 +203,8 @@ class MpvPlayback : public MediaPlayback {
 
   int64_t enginePositionMs() {
     double t = 0;
-    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0) return lastPositionMs_;
+    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0)
+      return lastPositionMs_;
     lastPositionMs_ = toMs(t);
     return lastPositionMs_;
   }
@@ -232,12 +277,21 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
   ok = ok && mpv_set_option_string(handle.get(), "idle", "yes") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "audio-client-name", "Melvora") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "title", "Melvora") >= 0;
-  if (!options_.audioOutput) ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
-  if (!displayAvailable()) ok = ok && mpv_set_option_string(handle.get(), "vo", "null") >= 0;
+  if (!options_.audioOutput)
+    ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
+  else if (!options_.audioDrivers.empty())
+    ok = ok && mpv_set_option_string(handle.get(), "ao", options_.audioDrivers.c_str()) >= 0;
+  chooseVideoOutput(handle.get(), ok);
   if (!ok || mpv_initialize(handle.get()) < 0) {
     error = MCIERR_CANNOT_LOAD_DRIVER;
     return nullptr;
   }
+
+  // Only the events read here are queued; the rest would pile up unread between commands.
+  for (int id = MPV_EVENT_NONE + 1; id <= kLastEventId; ++id)
+    mpv_request_event(handle.get(), static_cast<mpv_event_id>(id), 0);
+  for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART})
+    mpv_request_event(handle.get(), id, 1);
 
   std::array<const char*, 4> load{"loadfile", file.c_str(), "replace", nullptr};
   if (mpv_command(handle.get(), load.data()) < 0) {
@@ -245,16 +299,21 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     return nullptr;
   }
 
-  // Waits on this thread for the file to load or fail; no callback ever runs on mpv's threads.
+  // Waits on this thread for the file to load and its first frame to be decoded (the player
+  // then stands paused at 0, and no event of the loading is left to be taken for a later
+  // seek's), or for it to fail. No callback ever runs on mpv's threads.
   const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
+  bool loaded = false;
   for (;;) {
     const int left = remainingMs(deadline);
     if (left == 0) {
+      if (loaded) break;  // loaded, only slow to start: usable all the same
       error = MCIERR_INVALID_FILE;
       return nullptr;
     }
     const mpv_event* ev = mpv_wait_event(handle.get(), left / 1000.0);
-    if (ev->event_id == MPV_EVENT_FILE_LOADED) break;
+    if (ev->event_id == MPV_EVENT_FILE_LOADED) loaded = true;
+    if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) break;
     if (ev->event_id == MPV_EVENT_END_FILE || ev->event_id == MPV_EVENT_SHUTDOWN) {
       // Includes a file that named other files (a playlist): that is not a media file here.
       error = MCIERR_INVALID_FILE;

@@ -20,6 +20,9 @@ struct MpvEngineOptions {
   // true: the sound server of the desktop (libmpv's default outputs, which honour
   // PULSE_SERVER), falling back to a silent output when none is reachable.
   bool audioOutput = true;
+  // With audioOutput: the outputs to try, in libmpv's "ao" list form ("pulse"); empty for its
+  // default list.
+  std::string audioDrivers;
   // How long open waits for the file to load before giving up.
   int openTimeoutMs = 3000;
 };

@@ -60,8 +60,8 @@ void SimulatedMediaEngine::advance(int64_t ms) {
 }
 
 int SimulatedMediaEngine::openDevices() const {
-  return static_cast<int>(std::count_if(clocks_.begin(), clocks_.end(),
-                                        [](const std::weak_ptr<Clock>& c) { return !c.expired(); }));
+  return static_cast<int>(std::count_if(
+      clocks_.begin(), clocks_.end(), [](const std::weak_ptr<Clock>& c) { return !c.expired(); }));
 }
 
 std::unique_ptr<MediaPlayback> SimulatedMediaEngine::open(const std::string& path,

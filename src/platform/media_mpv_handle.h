@@ -1,9 +1,9 @@
 #pragma once
 // Ownership of one libmpv player. Destroying the handle shuts the player down and waits for its
 // threads to finish (mpv_terminate_destroy), so nothing of it runs on after its device closed.
-#include <memory>
-
 #include <mpv/client.h>
+
+#include <memory>
 
 namespace melvora::platform {
 

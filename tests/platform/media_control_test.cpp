@@ -127,7 +127,8 @@ const std::vector<Row> kRows = {
      {}, "stopped", 0},
     {"frames read as milliseconds", {kOpenA, "set " + A + " time format frames"},
      "status " + A + " length", MCI_NO_ERROR, "205000", {}, "stopped", 0},
-    {"ms is milliseconds", {kOpenA, "set " + A + " time format frames", "set " + A + " time format ms"},
+    {"ms is milliseconds",
+     {kOpenA, "set " + A + " time format frames", "set " + A + " time format ms"},
      "status " + A + " time format", MCI_NO_ERROR, "milliseconds", {}, "stopped", 0},
 
     // Refusals: the code, the buffer untouched and the device as it was.
@@ -327,6 +328,51 @@ TEST_F(MediaControlTest, ClosingAndSwitchingEnginesReleaseDevices) {
   ASSERT_EQ(send(kOpenA), MCI_NO_ERROR);
   EXPECT_EQ(query("status " + A + " length"), "10");
   EXPECT_EQ(other->openDevices(), 1);
+}
+
+// An engine whose file was lost after it opened (its decoder died): the device answers its
+// queries, reports "not ready" and refuses to move until it is closed.
+class LostFileEngine : public MediaEngine {
+ public:
+  class Lost : public MediaPlayback {
+   public:
+    int64_t lengthMs() override { return 4000; }
+    int64_t positionMs() override { return 1200; }
+    bool playing() override { return false; }
+    bool ready() override { return false; }
+    MCIERROR play(int64_t) override { return moved(); }
+    MCIERROR halt() override { return moved(); }
+    MCIERROR seek(int64_t) override { return moved(); }
+    MCIERROR moved() {
+      ADD_FAILURE() << "a device that is not ready was moved";
+      return MCIERR_HARDWARE;
+    }
+  };
+  std::unique_ptr<MediaPlayback> open(const std::string&, MCIERROR& error) override {
+    error = MCI_NO_ERROR;
+    return std::make_unique<Lost>();
+  }
+};
+
+TEST(MediaControlNotReady, ADeviceThatLostItsFileAnswersButDoesNotMove) {
+  setMediaEngine(std::make_shared<LostFileEngine>());
+  const std::string op = "\"/m/lost.mp3\"";
+  ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  char buf[30];
+  ASSERT_EQ(mciSendStringA(("status " + op + " mode").c_str(), buf, 30), MCI_NO_ERROR);
+  EXPECT_STREQ(buf, "not ready");
+  ASSERT_EQ(mciSendStringA(("status " + op + " ready").c_str(), buf, 30), MCI_NO_ERROR);
+  EXPECT_STREQ(buf, "false");
+  ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
+  EXPECT_STREQ(buf, "1200");
+  for (const char* verb : {"play ", "Stop ", "pause ", "resume "})
+    EXPECT_EQ(mciSendStringA((verb + op).c_str(), nullptr, 0), MCIERR_DEVICE_NOT_READY) << verb;
+  EXPECT_EQ(mciSendStringA(("seek " + op + " to 0").c_str(), nullptr, 0),
+            MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  EXPECT_EQ(mciSendStringA(("status " + op + " mode").c_str(), buf, 30),
+            MCIERR_INVALID_DEVICE_NAME);
+  setMediaEngine(nullptr);
 }
 
 TEST(MediaErrorText, KnownCodesHaveTheirOwnTextUnknownOnesSaySo) {
