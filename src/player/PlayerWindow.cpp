@@ -528,7 +528,8 @@ void PlayerWindow::SeekTo(int64_t seconds) {
 void PlayerWindow::PositionTick() {
   const std::string elapsed = GetPositionText();
   const std::string total = GetLengthText();
-  elaspTime_->setText(QString::fromStdString(elapsed + " / " + total));
+  const QString text = QString::fromStdString(elapsed + " / " + total);
+  if (elaspTime_->text() != text) elaspTime_->setText(text);  // changes once a second
   if (lengthSeconds_ != 0) {
     unitsPerSecond_ = static_cast<int16_t>(RoundHalfEven(kSliderTravel / lengthSeconds_));
     PlaceSlider(double(unitsPerSecond_) * double(positionSeconds_) + kSliderStart);
