@@ -1,15 +1,79 @@
 // Melvora: starts the user interface with the player window and ends when its last window closes.
-#include <QApplication>
-#include <clocale>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QSocketNotifier>
+#include <clocale>
+#include <csignal>
+
+#include "platform/media_control.h"
 #include "player/PlayerWindow.h"
+
+namespace {
+
+// The write end of the pipe through which SIGTERM and SIGINT reach the user-interface loop; the
+// handler only writes one byte, the loop does the work.
+int signalWriteFd = -1;
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalWriteFd, &byte, 1);
+}
+
+// A connected pair of sockets, closed at the end of main.
+struct SocketPair {
+  int fds[2] = {-1, -1};
+  SocketPair() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) fds[0] = fds[1] = -1;
+  }
+  ~SocketPair() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+  SocketPair(const SocketPair&) = delete;
+  SocketPair& operator=(const SocketPair&) = delete;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // libmpv refuses to create a player unless numbers are formatted the C way; Qt has just set
   // the locale from the environment. User-facing numbers are formatted with QLocale instead.
   std::setlocale(LC_NUMERIC, "C");
+
   melvora::PlayerWindow window;
+
+  // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
+  // devices closed, every window given its unload.
+  SocketPair signalPipe;
+  std::unique_ptr<QSocketNotifier> signalNotifier;
+  if (signalPipe.fds[0] >= 0) {
+    signalWriteFd = signalPipe.fds[1];
+    signalNotifier = std::make_unique<QSocketNotifier>(signalPipe.fds[0], QSocketNotifier::Read);
+    QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&] {
+      char byte;
+      [[maybe_unused]] ssize_t n = ::read(signalPipe.fds[0], &byte, 1);
+      window.close();
+      QApplication::closeAllWindows();
+      QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  }
+
   window.show();
-  return app.exec();
+  const int result = app.exec();
+  window.OrderlyEnd();
+  melvora::platform::closeAllMediaDevices();
+  // No signal may write into the pipe once it is closed.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  signalWriteFd = -1;
+  return result;
 }

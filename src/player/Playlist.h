@@ -1,0 +1,47 @@
+#pragma once
+// Playlist files and the two parallel lists that hold a playlist.
+//
+// A playlist file is plain text, one full path per line, every line ended by CR LF when we write
+// it. Reading accepts CR LF, LF or CR as the end of a line and a last line without one; every
+// line is an entry (blank lines and "#" lines included). The path entry is the line without its
+// trailing spaces; the display name is the text after the line's last "/" (the whole line when it
+// has none), trailing spaces kept.
+//
+// A playlist lives in two lists of equal length: the full paths and the display names. The
+// QListWidget forms keep each entry's exact bytes beside its shown text, so a path that is not
+// valid UTF-8 (an old playlist written in another code page) is sent to the media service and
+// saved again byte for byte.
+//
+// Every routine runs on the user-interface thread; a file is open only inside one call.
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+namespace melvora {
+
+// The text after the last "/" of a path; the whole text when it holds no "/".
+std::string DisplayName(const std::string& path);
+
+// Appends one entry per line of the file at path: the path entry to pathList and the display
+// name to nameList. An empty path does nothing. A file that cannot be read (missing, unreadable,
+// not a regular file) adds nothing and reports nothing; existing entries always stay.
+void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
+                  std::vector<std::string>& nameList);
+void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList);
+
+// Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
+// The text goes to a temporary file in the same folder that is then renamed over the target, so
+// an interrupted save never leaves a truncated playlist. When the file cannot be written (for
+// example its folder is missing) nothing changes and nothing is reported.
+void SavePlaylist(const std::string& path, const std::vector<std::string>& list);
+void SavePlaylist(const std::string& path, const QListWidget& list);
+
+// Appends text as a new entry of list, keeping its exact bytes.
+void AppendEntry(QListWidget& list, const std::string& text);
+
+// The exact bytes of entry index of list; the empty text when index names no entry (-1 for
+// nothing selected included).
+std::string EntryText(const QListWidget& list, int index);
+
+}  // namespace melvora

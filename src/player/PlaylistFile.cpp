@@ -1,0 +1,151 @@
+// Reading and writing playlist files (the format is described in Playlist.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "player/Playlist.h"
+
+namespace melvora {
+namespace {
+
+// Owns one POSIX file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now and says whether the close succeeded (a late write error shows here).
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads the whole of a regular file. False (and text untouched) when it cannot be opened or read.
+// Opening without blocking and refusing anything but a regular file keeps a FIFO or a device
+// named like a playlist from hanging the window.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.ok()) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string result;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    result.append(chunk, static_cast<size_t>(n));
+  }
+  text = std::move(result);
+  return true;
+}
+
+// Splits text into lines ended by CR LF, LF or CR; a last line without an end counts too.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(text, start, i - start);
+      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
+  return lines;
+}
+
+std::string WithoutTrailingSpaces(const std::string& line) {
+  size_t end = line.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates a new, unique file beside target for writing. Created with mode 0666 so the user's
+// umask applies as it would to the file itself.
+int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter.fetch_add(1));
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
+                  std::vector<std::string>& nameList) {
+  if (path.empty()) return;
+  std::string text;
+  if (!ReadWholeFile(path, text)) return;
+  for (const std::string& line : SplitLines(text)) {
+    pathList.push_back(WithoutTrailingSpaces(line));
+    nameList.push_back(DisplayName(line));
+  }
+}
+
+void SavePlaylist(const std::string& path, const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& entry : list) {
+    text += entry;
+    text += "\r\n";
+  }
+  std::string tempPath;
+  Fd fd(CreateTemporaryBeside(path, tempPath));
+  if (!fd.ok()) return;
+  bool written = WriteAll(fd.get(), text);
+  // An existing playlist keeps its permissions.
+  struct stat st {};
+  if (written && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    written = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
+  written = written && ::fsync(fd.get()) == 0;
+  written = fd.close() && written;
+  if (!written || ::rename(tempPath.c_str(), path.c_str()) != 0) ::unlink(tempPath.c_str());
+}
+
+}  // namespace melvora

@@ -1,0 +1,124 @@
+#pragma once
+// A player window over the simulated media engine, with every command it sends recorded.
+// The window's timers are stopped: tests run the ticks themselves, so nothing depends on time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media_control.h"
+#include "platform/media_engine_sim.h"
+#include "player/HoverButton.h"
+#include "player/PlayerWindow.h"
+
+namespace melvora {
+
+using Commands = std::vector<std::string>;
+
+class PlayerFixture : public ::testing::Test {
+ protected:
+  // Three entries: a (205 s), b (3725 s), c (90 s), from a musica.m3u in the program folder.
+  // Start again loads a new window (with another playlist) over the same engine.
+  void SetUp() override {
+    engine_ = std::make_shared<platform::SimulatedMediaEngine>();
+    engine_->addFile("/m/a.mp3", 205000);
+    engine_->addFile("/m/b.mp3", 3725000);
+    engine_->addFile("/m/c.mp3", 90000);
+    platform::setMediaEngine(engine_);
+    Start("/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  }
+
+  void TearDown() override {
+    window_.reset();
+    platform::setMediaEngine(nullptr);
+  }
+
+  void Start(const std::string* playlist) {
+    window_.reset();
+    if (playlist) WriteFile("musica.m3u", *playlist);
+    window_ = std::make_unique<PlayerWindow>(
+        Folder(), [this](const std::string& command, char* reply, uint32_t length) {
+          sent_.push_back(command);
+          return platform::mciSendStringA(command.c_str(), reply, length);
+        });
+    window_->PlayNxtEnabled(false);
+    sent_.clear();
+  }
+  void Start(const std::string& playlist) { Start(&playlist); }
+
+  // Double-clicks entry index of LstPlay as the user does.
+  void DoubleClickEntry(int index) {
+    QListWidget& list = W().LstPlay();
+    W().show();
+    list.doItemsLayout();
+    const QPoint on = list.visualItemRect(list.item(index)).center();
+    // A user's double-click: a first click, then the second press that the system reports as
+    // a double-click.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, on);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, on);
+  }
+
+  std::string Folder() const { return dir_.path().toStdString(); }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Folder() + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Folder() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The commands sent since the last call.
+  Commands Sent() { return std::exchange(sent_, {}); }
+
+  PlayerWindow& W() { return *window_; }
+  template <class T = QWidget>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  void Click(const char* button) {
+    HoverButton* b = Child<HoverButton>(button);
+    if (b) b->click();
+  }
+  // Plays entry index from the start, as a double-click in the list does, and forgets the
+  // commands that took.
+  void PlayEntry(int index) {
+    W().SelectIndex(index);
+    W().PlayAction(0);
+    Sent();
+  }
+  // One position tick, forgetting its queries.
+  void Tick() {
+    W().PositionTick();
+    Sent();
+  }
+  QString Elapsed() { return Child<QLabel>("ElaspTime")->text(); }
+
+  // Sends a mouse event to a control with x in pixels from its left edge.
+  // A move is sent with the left button held.
+  static void Mouse(QWidget* target, QEvent::Type type, double x) {
+    const QPointF local(x, 5);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<platform::SimulatedMediaEngine> engine_;
+  std::unique_ptr<PlayerWindow> window_;
+  Commands sent_;
+};
+
+}  // namespace melvora

@@ -1,0 +1,173 @@
+// Playlist files: reading every line ending, writing CR LF through a temporary file.
+#include "player/Playlist.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace melvora {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class PlaylistFiles : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::vector<std::string> FolderContents() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path().toStdString()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(PlaylistFiles, ReadsEveryLineAsAnEntry) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines paths;
+    Lines names;
+  } cases[] = {
+      {"CR LF", "/m/a.mp3\r\n/m/x/b.wav\r\n", {"/m/a.mp3", "/m/x/b.wav"}, {"a.mp3", "b.wav"}},
+      {"LF only", "/m/a.mp3\n/m/b.wav\n", {"/m/a.mp3", "/m/b.wav"}, {"a.mp3", "b.wav"}},
+      {"CR only", "/m/a.mp3\r/m/b.wav\r", {"/m/a.mp3", "/m/b.wav"}, {"a.mp3", "b.wav"}},
+      {"last line without end",
+       "/m/a.mp3\r\n/m/b.wav",
+       {"/m/a.mp3", "/m/b.wav"},
+       {"a.mp3", "b.wav"}},
+      {"LF then CR is two ends", "/m/a\n\r/m/b", {"/m/a", "", "/m/b"}, {"a", "", "b"}},
+      {"blank line",
+       "/m/a.mp3\r\n\r\n/m/b.wav\r\n",
+       {"/m/a.mp3", "", "/m/b.wav"},
+       {"a.mp3", "", "b.wav"}},
+      {"only an end", "\r\n", {""}, {""}},
+      {"empty file", "", {}, {}},
+      {"# line is an entry",
+       "#EXTM3U\r\n/m/a.mp3\r\n",
+       {"#EXTM3U", "/m/a.mp3"},
+       {"#EXTM3U", "a.mp3"}},
+      {"# line with a slash", "# see /m/notes\r\n", {"# see /m/notes"}, {"notes"}},
+      {"trailing spaces", "/m/a.mp3  \r\n", {"/m/a.mp3"}, {"a.mp3  "}},
+      {"only spaces", "   \r\n", {""}, {"   "}},
+      {"leading spaces and tabs stay", "  /m/a.mp3\t \r\n", {"  /m/a.mp3\t"}, {"a.mp3\t "}},
+      {"no separator after separators",
+       "/m/a.mp3\r\nsong.mp3\r\n",
+       {"/m/a.mp3", "song.mp3"},
+       {"a.mp3", "song.mp3"}},
+      {"backslash is no separator",
+       "C:\\Music\\x.mp3\r\n",
+       {"C:\\Music\\x.mp3"},
+       {"C:\\Music\\x.mp3"}},
+      {"path ending in a separator", "/m/dir/\r\n", {"/m/dir/"}, {""}},
+      {"bytes kept as they are",
+       std::string("/m/\xE7\x00z.mp3\n", 11),
+       {std::string("/m/\xE7\x00z.mp3", 10)},
+       {std::string("\xE7\x00z.mp3", 7)}},
+  };
+  for (const auto& c : cases) {
+    Lines paths, names;
+    LoadPlaylist(Write("case.m3u", c.bytes), paths, names);
+    EXPECT_EQ(paths, c.paths) << c.what;
+    EXPECT_EQ(names, c.names) << c.what;
+  }
+}
+
+TEST_F(PlaylistFiles, UnreadableSourcesAddNothingAndKeepEntries) {
+  mkfifo(Path("fifo.m3u").c_str(), 0600);  // would block a plain open for reading
+  std::filesystem::create_directory(Path("folder.m3u"));
+  const std::string sources[] = {"", Path("missing.m3u"), Path("folder.m3u"), Path("fifo.m3u")};
+  for (const std::string& source : sources) {
+    Lines paths{"/m/kept.mp3"}, names{"kept.mp3"};
+    LoadPlaylist(source, paths, names);
+    EXPECT_EQ(paths, Lines{"/m/kept.mp3"}) << source;
+    EXPECT_EQ(names, Lines{"kept.mp3"}) << source;
+  }
+}
+
+TEST_F(PlaylistFiles, LoadingAppendsSoTwiceDoubles) {
+  std::string file = Write("p.m3u", "/m/a.mp3\r\n/m/b.mp3\r\n");
+  Lines paths, names;
+  LoadPlaylist(file, paths, names);
+  LoadPlaylist(file, paths, names);
+  EXPECT_EQ(paths, (Lines{"/m/a.mp3", "/m/b.mp3", "/m/a.mp3", "/m/b.mp3"}));
+  EXPECT_EQ(names, (Lines{"a.mp3", "b.mp3", "a.mp3", "b.mp3"}));
+}
+
+TEST_F(PlaylistFiles, SaveWritesCrLfLinesAndRoundTrips) {
+  const Lines list{"/m/a.mp3", "", "#x", "  /m/sp ace.wav", std::string("/m/\xE7.mp3", 8)};
+  const std::string file = Path("p.m3u");
+  SavePlaylist(file, list);
+  EXPECT_EQ(Read(file), std::string("/m/a.mp3\r\n\r\n#x\r\n  /m/sp ace.wav\r\n/m/\xE7.mp3\r\n"));
+  Lines paths, names;
+  LoadPlaylist(file, paths, names);
+  EXPECT_EQ(paths, list);
+}
+
+TEST_F(PlaylistFiles, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
+  const std::string file = Write("p.m3u", "/m/old-and-long-entry.mp3\r\n/m/second.mp3\r\n");
+  chmod(file.c_str(), 0640);
+  SavePlaylist(file, Lines{"/m/n.mp3"});
+  EXPECT_EQ(Read(file), "/m/n.mp3\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  SavePlaylist(file, Lines{});
+  EXPECT_EQ(Read(file), "");
+  EXPECT_EQ(FolderContents(), Lines{"p.m3u"});
+}
+
+TEST_F(PlaylistFiles, SaveIntoAMissingFolderWritesNothing) {
+  SavePlaylist(Path("Playlists/x.m3u"), Lines{"/m/a.mp3"});
+  EXPECT_TRUE(FolderContents().empty());
+  // A folder standing where the file should be is left alone too.
+  std::filesystem::create_directory(Path("taken.m3u"));
+  SavePlaylist(Path("taken.m3u"), Lines{"/m/a.mp3"});
+  EXPECT_TRUE(std::filesystem::is_directory(Path("taken.m3u")));
+  EXPECT_EQ(FolderContents(), Lines{"taken.m3u"});
+}
+
+TEST_F(PlaylistFiles, ListWidgetsKeepExactBytes) {
+  QListWidget paths, names;
+  const std::string odd("/m/\xE7\xFFz.mp3", 10);  // not valid UTF-8
+  const std::string file = Write("p.m3u", odd + "\r\n/m/b.mp3\r\n");
+  LoadPlaylist(file, paths, names);
+  ASSERT_EQ(paths.count(), 2);
+  ASSERT_EQ(names.count(), 2);
+  EXPECT_EQ(EntryText(paths, 0), odd);
+  EXPECT_EQ(EntryText(names, 1), "b.mp3");
+  EXPECT_EQ(names.item(1)->text(), QStringLiteral("b.mp3"));
+  EXPECT_EQ(EntryText(paths, -1), "");
+  EXPECT_EQ(EntryText(paths, 2), "");
+  // An entry someone added as plain text reads as its UTF-8 bytes.
+  paths.addItem(QStringLiteral("/m/ção.mp3"));
+  EXPECT_EQ(EntryText(paths, 2), "/m/ção.mp3");
+  const std::string copy = Path("copy.m3u");
+  SavePlaylist(copy, paths);
+  EXPECT_EQ(Read(copy), odd + "\r\n/m/b.mp3\r\n/m/ção.mp3\r\n");
+}
+
+}  // namespace
+}  // namespace melvora

@@ -1,0 +1,78 @@
+// The one test that plays real files: libmpv with its sound output off, the window's own
+// timers running. The first entry ends, the second starts, and after the last the first plays
+// again.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/media_control.h"
+#include "platform/media_engine_mpv.h"
+#include "player/PlayerWindow.h"
+
+namespace melvora {
+namespace {
+
+// Runs the event loop until done() holds or timeoutMs passes; says whether done() held.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
+  const char* fixtures = std::getenv("MELVORA_FIXTURES");
+  ASSERT_NE(fixtures, nullptr);
+  const std::string first = std::string(fixtures) + "/player/first.wav";
+  const std::string second = std::string(fixtures) + "/player/second.wav";
+  QTemporaryDir folder;
+  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary) << first << "\r\n"
+                                                                               << second << "\r\n";
+
+  platform::MpvEngineOptions options;
+  options.audioOutput = false;
+  platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>(options));
+
+  std::vector<std::string> opened;
+  {
+    PlayerWindow window(folder.path().toStdString(),
+                        [&](const std::string& command, char* reply, uint32_t length) {
+                          if (command.rfind("open ", 0) == 0) opened.push_back(command.substr(5));
+                          return platform::mciSendStringA(command.c_str(), reply, length);
+                        });
+    ASSERT_EQ(window.LstPlay().count(), 2);
+    window.SelectIndex(0);
+    window.PlayAction(0);
+    ASSERT_TRUE(window.IsPlaying());
+
+    ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 1; }, 10000))
+        << "first never ended";
+    EXPECT_EQ(window.CurrentPath(), second);
+    EXPECT_TRUE(window.IsPlaying());
+    // The next position tick reads the second file's length (1.5 s, rounded to 2).
+    EXPECT_TRUE(RunUntil([&] { return window.LengthSeconds() == 2; }, 5000));
+
+    ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 0; }, 10000)) << "no wrap";
+    EXPECT_EQ(window.CurrentPath(), first);
+    EXPECT_TRUE(window.IsPlaying());
+    // The time display follows the new entry from its start.
+    ASSERT_TRUE(RunUntil([&] { return window.LengthSeconds() == 1; }, 5000));
+  }
+  const std::string q1 = "\"" + first + "\"", q2 = "\"" + second + "\"";
+  EXPECT_EQ(opened, (std::vector<std::string>{q1, q2, q1, q1}));
+  platform::setMediaEngine(nullptr);
+}
+
+}  // namespace
+}  // namespace melvora

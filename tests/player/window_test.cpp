@@ -1,0 +1,335 @@
+// The player window: layout, playlist operations, later windows and the ways it ends.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <filesystem>
+
+#include "player/Playlist.h"
+#include "player/player_fixture.h"
+
+namespace melvora {
+namespace {
+
+const std::string A = "\"/m/a.mp3\"";
+
+std::vector<std::string> Names(QListWidget& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.count(); ++i) names.push_back(EntryText(list, i));
+  return names;
+}
+
+using Window = PlayerFixture;
+
+TEST_F(Window, ControlsStandAtTheirPlacesWithTheirCaptions) {
+  // Layout units / 15 = pixels; places inside the window or inside a group.
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    const char* caption;
+  } controls[] = {
+      {"Image1", 240, 120, 720, 720, nullptr},
+      {"Label1", 1200, 120, 3135, 615, "MELVORA"},
+      {"ElaspTime", 600, 840, 3615, 255, "00:00"},
+      {"LstPlay", 120, 1320, 4815, 1590, nullptr},
+      {"PosTrack", 120, 3120, 3615, 135, nullptr},
+      {"PosSlider", 120, 3120, 375, 195, ""},
+      {"sobre", 3840, 3000, 1095, 375, "Sobre"},
+      {"retrocede", 120, 3480, 975, 855, "Retroceder"},
+      {"avanca", 1080, 3480, 975, 855, "Avançar"},
+      {"tocar", 2040, 3480, 975, 855, "Tocar"},
+      {"pausar", 3000, 3480, 975, 855, "Pausar"},
+      {"parar", 3960, 3480, 975, 855, "Parar"},
+      {"Frame1", 120, 4440, 4815, 975, "Lista de arquivos"},
+      {"limpa", 120, 240, 1455, 615, "Limpa"},
+      {"carrega_lista", 1680, 240, 1455, 615, "Carrega"},
+      {"grava_lista", 3240, 240, 1455, 615, "Grava"},
+      {"Frame2", 120, 5400, 3015, 975, "Arquivos de áudio"},
+      {"carrega", 120, 240, 1335, 615, "Carregar"},
+      {"deletar", 1560, 240, 1335, 615, "Deletar"},
+      {"Frame3", 120, 6360, 3015, 975, "Osciloscópio"},
+      {"ligar_osc", 120, 240, 1335, 615, "Ligar"},
+      {"desliga_osc", 1560, 240, 1335, 615, "Desligar"},
+      {"gravador", 3240, 5640, 1695, 615, "Gravar WAV"},
+      {"Sair", 3240, 6480, 1695, 855, "Sair"},
+  };
+  for (const auto& c : controls) {
+    QWidget* w = Child(c.name);
+    if (!w) continue;
+    EXPECT_EQ(w->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15)) << c.name;
+    if (!c.caption) continue;
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      text = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      text = l->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      text = g->title();
+    EXPECT_EQ(text, QString::fromUtf8(c.caption)) << c.name;
+  }
+  EXPECT_TRUE(Child("Lst")->isHidden());
+  EXPECT_TRUE(Child("lbltxt")->isHidden());
+  EXPECT_EQ(Child("PosTrack")->toolTip(), QStringLiteral("Position Bar"));
+  EXPECT_EQ(Child("PosSlider")->toolTip(), QStringLiteral("Position Slider"));
+  EXPECT_EQ(W().LstPlay().selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(Window, WindowFontsColoursAndTimers) {
+  EXPECT_EQ(W().windowTitle(), QStringLiteral("Melvora"));
+  EXPECT_EQ(W().size(), QSize(339, 524));
+  EXPECT_EQ(W().minimumSize(), W().maximumSize());
+  const Qt::WindowFlags flags = W().windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(W().windowIcon().isNull());
+
+  const struct {
+    const char* name;
+    const char* family;
+    double points;
+  } fonts[] = {{"Label1", "Times New Roman", 27.75}, {"ElaspTime", "Courier New", 15.75},
+               {"Frame1", "MS Sans Serif", 8.25},    {"Frame2", "MS Sans Serif", 8.25},
+               {"tocar", "Times New Roman", 9},      {"limpa", "Times New Roman", 9},
+               {"Sair", "Times New Roman", 20.25}};
+  for (const auto& f : fonts) {
+    QWidget* w = Child(f.name);
+    if (!w) continue;
+    EXPECT_EQ(w->font().family(), QString::fromLatin1(f.family)) << f.name;
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), f.points) << f.name;
+    EXPECT_TRUE(w->font().bold()) << f.name;
+  }
+  EXPECT_EQ(Child("Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(Child("ElaspTime")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_EQ(qobject_cast<QLabel*>(Child("ElaspTime"))->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(Child("PosTrack")->palette().color(QPalette::Window), QColor(64, 64, 64));
+  EXPECT_EQ(Child("PosSlider")->palette().color(QPalette::Button), QColor(0, 0, 255));
+
+  // Red captions while hovered, except the two that open information and the recorder.
+  const char* red[] = {"retrocede", "avanca",        "tocar",       "pausar",  "parar",
+                       "limpa",     "carrega_lista", "grava_lista", "carrega", "deletar",
+                       "ligar_osc", "desliga_osc",   "Sair"};
+  for (const char* name : red) {
+    HoverButton* b = Child<HoverButton>(name);
+    if (b) {
+      EXPECT_EQ(b->HoverForeColor(), QColor(255, 0, 0)) << name;
+    }
+  }
+  EXPECT_FALSE(Child<HoverButton>("gravador")->HoverForeColor().has_value());
+  EXPECT_FALSE(Child<HoverButton>("sobre")->HoverForeColor().has_value());
+  EXPECT_EQ(Child<HoverButton>("Sair")->HoverBackColor(), QColor(255, 255, 0));
+  EXPECT_FALSE(Child<HoverButton>("tocar")->HoverBackColor().has_value());
+
+  EXPECT_EQ(W().Timer1().interval(), 10);
+  EXPECT_FALSE(W().Timer1().isActive());
+  EXPECT_EQ(W().PlayNxt().interval(), 1);
+}
+
+TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
+  EXPECT_EQ(Names(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(W().SelectedIndex(), -1);
+  PlayerWindow fresh(Folder(), [](const std::string&, char*, uint32_t) { return 0u; });
+  EXPECT_TRUE(fresh.PlayNxtEnabled());
+  EXPECT_TRUE(fresh.PlayNxt().isActive());
+  EXPECT_EQ(fresh.DefaultPlaylistFile(), Folder() + "/musica.m3u");
+}
+
+TEST_F(Window, AMissingDefaultPlaylistLeavesAUsableEmptyWindow) {
+  std::filesystem::remove(Folder() + "/musica.m3u");
+  Start(nullptr);
+  EXPECT_EQ(W().Lst().count(), 0);
+  EXPECT_EQ(W().LstPlay().count(), 0);
+  Click("tocar");
+  EXPECT_EQ(Sent(), (Commands{"close ", "open \"\"", "play \"\""}));
+}
+
+TEST_F(Window, DeletarAndTheDeleteKeyRemoveTheSelectedPair) {
+  Click("deletar");  // nothing selected
+  EXPECT_EQ(W().Lst().count(), 3);
+  W().SelectIndex(1);
+  Click("deletar");
+  EXPECT_EQ(Names(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "c.mp3"}));
+  EXPECT_EQ(W().SelectedIndex(), -1);
+
+  W().SelectIndex(0);
+  QTest::keyClick(&W().LstPlay(), Qt::Key_A);
+  EXPECT_EQ(W().Lst().count(), 2);
+  W().SelectIndex(0);
+  QTest::keyClick(&W().LstPlay(), Qt::Key_Delete);
+  EXPECT_EQ(Names(W().Lst()), std::vector<std::string>{"/m/c.mp3"});
+  EXPECT_EQ(Names(W().LstPlay()), std::vector<std::string>{"c.mp3"});
+  QTest::keyClick(&W().LstPlay(), Qt::Key_Delete);  // nothing selected now
+  EXPECT_EQ(W().Lst().count(), 1);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(Window, LimpaClearsBothLists) {
+  W().SelectIndex(2);
+  Click("limpa");
+  EXPECT_EQ(W().Lst().count(), 0);
+  EXPECT_EQ(W().LstPlay().count(), 0);
+  EXPECT_EQ(W().SelectedIndex(), -1);
+}
+
+TEST_F(Window, GravaSavesUnderTheTypedNameIntoPlaylists) {
+  std::filesystem::create_directory(Folder() + "/Playlists");
+  QString prompt, title;
+  std::optional<QString> answer = QStringLiteral("minha lista");
+  W().SetInputBoxHook([&](const QString& p, const QString& t) {
+    prompt = p;
+    title = t;
+    return answer;
+  });
+  Click("grava_lista");
+  EXPECT_EQ(prompt, QStringLiteral("Entre com o nome de sua lista de áudio..."));
+  EXPECT_EQ(title, QStringLiteral("MUSICA"));
+  EXPECT_EQ(ReadFile("Playlists/minha lista.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  // Cancelling, like an empty name, saves to ".m3u".
+  answer.reset();
+  Click("grava_lista");
+  EXPECT_EQ(ReadFile("Playlists/.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+}
+
+TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
+  W().SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("x"); });
+  Click("grava_lista");
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/Playlists"));
+  EXPECT_EQ(W().Lst().count(), 3);
+}
+
+TEST_F(Window, SobreShowsAnInformationBox) {
+  QString title, text;
+  W().SetMessageBoxHook([&](const QString& t, const QString& x) {
+    title = t;
+    text = x;
+  });
+  Click("sobre");
+  EXPECT_EQ(title, QStringLiteral("Sobre"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Melvora")));
+}
+
+// A stand-in for a later window that counts its unloads.
+class LaterWindow : public QWidget {
+ public:
+  explicit LaterWindow(int& unloads) : unloads_(unloads) {}
+  void closeEvent(QCloseEvent* event) override {
+    ++unloads_;
+    QWidget::closeEvent(event);
+  }
+
+ private:
+  int& unloads_;
+};
+
+class LaterWindows : public PlayerFixture {
+ protected:
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    auto factory = [](int& made, int& unloads) {
+      return [&made, &unloads](PlayerWindow&) -> std::unique_ptr<QWidget> {
+        ++made;
+        return std::make_unique<LaterWindow>(unloads);
+      };
+    };
+    W().RecorderFactory(factory(recordersMade_, recorderUnloads_));
+    W().ScopeFactory(factory(scopesMade_, scopeUnloads_));
+    W().show();
+  }
+  int recordersMade_ = 0, recorderUnloads_ = 0, scopesMade_ = 0, scopeUnloads_ = 0;
+};
+
+TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
+  Click("gravador");
+  Click("gravador");
+  EXPECT_EQ(recordersMade_, 1);
+  ASSERT_NE(W().RecorderWindow(), nullptr);
+  EXPECT_TRUE(W().RecorderWindow()->isVisible());
+  Click("ligar_osc");
+  Click("ligar_osc");
+  EXPECT_EQ(scopesMade_, 1);
+  // Closed by the user, it is loaded afresh the next time.
+  W().ScopeWindow()->close();
+  EXPECT_EQ(scopeUnloads_, 1);
+  Click("ligar_osc");
+  EXPECT_EQ(scopesMade_, 2);
+  EXPECT_EQ(scopeUnloads_, 1);  // the closed one is not unloaded twice
+}
+
+TEST_F(LaterWindows, TheAddFilesWindowOpensInTheModeOfItsButtonAndOutlivesSair) {
+  int made[2] = {0, 0}, unloads = 0;
+  auto factory = [&](int mode) {
+    return [&, mode](PlayerWindow& player) -> std::unique_ptr<QWidget> {
+      EXPECT_EQ(&player, &W());
+      ++made[mode];
+      return std::make_unique<LaterWindow>(unloads);
+    };
+  };
+  W().AddFilesFactory(factory(1), factory(0));
+  Click("carrega_lista");
+  Click("carrega_lista");
+  EXPECT_EQ(made[1], 1);
+  Click("carrega");  // the other mode loads it afresh
+  EXPECT_EQ(made[0], 1);
+  EXPECT_EQ(unloads, 1);
+  Click("Sair");
+  ASSERT_NE(W().AddFilesWindow(), nullptr);
+  EXPECT_TRUE(W().AddFilesWindow()->isVisible());
+  EXPECT_EQ(unloads, 1);
+  window_.reset();  // before the counters it refers to go
+}
+
+TEST_F(LaterWindows, DesligarUnloadsTheScopeOnlyWhenShown) {
+  Click("desliga_osc");
+  EXPECT_EQ(scopeUnloads_, 0);
+  Click("ligar_osc");
+  Click("desliga_osc");
+  EXPECT_EQ(scopeUnloads_, 1);
+  EXPECT_EQ(W().ScopeWindow(), nullptr);
+}
+
+TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
+  Click("gravador");
+  Click("ligar_osc");
+  PlayEntry(0);
+  W().SelectIndex(1);
+  Click("deletar");
+  Click("Sair");
+  EXPECT_EQ(Sent(), Commands{"close " + A});
+  EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/c.mp3\r\n");
+  EXPECT_EQ(engine_->openDevices(), 0);
+  EXPECT_EQ(recorderUnloads_, 1);
+  EXPECT_EQ(scopeUnloads_, 1);
+  EXPECT_FALSE(W().isVisible());
+  EXPECT_FALSE(W().Timer1().isActive());
+  EXPECT_FALSE(W().PlayNxtEnabled());
+  EXPECT_FALSE(W().PlayNxt().isActive());
+  window_.reset();  // destroying the ended window sends nothing more
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
+  Click("gravador");
+  PlayEntry(0);
+  Click("deletar");  // nothing selected: no change
+  W().SelectIndex(0);
+  Click("deletar");
+  W().close();  // as the window manager or a termination signal does
+  EXPECT_EQ(Sent(), Commands{"close " + A});
+  EXPECT_EQ(engine_->openDevices(), 0);
+  EXPECT_EQ(recorderUnloads_, 1);
+  EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  EXPECT_FALSE(W().PlayNxtEnabled());
+  EXPECT_FALSE(W().PlayNxt().isActive());
+}
+
+TEST_F(LaterWindows, DestroyingTheWindowEndsItInOrder) {
+  Click("ligar_osc");
+  PlayEntry(2);
+  window_.reset();
+  EXPECT_EQ(Sent(), Commands{"close \"/m/c.mp3\""});
+  EXPECT_EQ(engine_->openDevices(), 0);
+  EXPECT_EQ(scopeUnloads_, 1);
+}
+
+}  // namespace
+}  // namespace melvora
