@@ -2,42 +2,23 @@
 // ProcessSamples (all effects) and a whole spectrum frame do none once set up.
 #include <gtest/gtest.h>
 
-// The replacements below pair malloc with free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "dsp/IIRFilter.h"
 #include "dsp/clsDSP.h"
 #include "dsp/clsFourier.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace melvora {
 namespace {
 
 TEST(NoAllocation, CounterSeesAllocations) {
-  const long before = g_allocations.load();
-  auto* v = new std::vector<int>(100);
-  delete v;
-  EXPECT_GE(g_allocations.load() - before, 2);
+  const long before = test::AllocationCount();
+  // A direct call, which the compiler may not elide as it may a new-expression.
+  void* p = ::operator new(64);
+  ::operator delete(p);
+  EXPECT_EQ(test::AllocationCount() - before, 1);
 }
 
 TEST(NoAllocation, ProcessSamplesWithEveryEffect) {
@@ -52,13 +33,13 @@ TEST(NoAllocation, ProcessSamplesWithEveryEffect) {
   IIRFilter f;
   f.CreateBiquadIIR(IIRFilter::kBandPass, 0.0f, 1000.0f, 11025.0f, 1.0f);
 
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   for (int i = 0; i < 20; ++i) {
     d.ProcessSamples(block);
     f.ProcessSamples_16bit(block);
     f.ProcessSamples_8bit(bytes);
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
 }
 
 TEST(NoAllocation, SpectrumFrame) {
@@ -66,12 +47,12 @@ TEST(NoAllocation, SpectrumFrame) {
   fft.NumberOfSamples(1024);
   fft.WithTimeWindow(true);
   double sink = 0.0;
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   for (int frame = 0; frame < 10; ++frame) {
     for (int32_t i = 1; i <= 1024; ++i) fft.RealIn(i, static_cast<double>((i * 37 + frame) % 2000 - 1000));
     for (int32_t i = 1; i <= 513; ++i) sink += fft.ComplexOut(i);
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(sink, 0.0);
 }
 

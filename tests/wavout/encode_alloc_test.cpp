@@ -3,29 +3,10 @@
 // allocator and are not counted).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/acm_formats.h"
+#include "support/allocation_counter.h"
 #include "wavout/EncoderWAV.h"
 #include "wavout/test_support.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_news{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace melvora {
 namespace {
@@ -49,13 +30,11 @@ TEST(EncodeAllocations, NoneInTheBlockLoop) {
     const auto input = testing::TwoTones(44100, 2, 1.0);
     const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
     int32_t used = 0;
-    g_news = 0;
-    g_counting = true;
+    const long before = test::AllocationCount();
     for (std::size_t at = 0; at + 10240 <= input.size() * 2; at += 10240) {
       ASSERT_EQ(e.Encode(bytes + at, 10240, used), 0);
     }
-    g_counting = false;
-    EXPECT_EQ(g_news.load(), 0) << c.tag;
+    EXPECT_EQ(test::AllocationCount() - before, 0) << c.tag;
     EXPECT_EQ(e.EncoderClose(), 0);
   }
 }
