@@ -53,3 +53,37 @@ inline bool PulseReachable() {
       GTEST_SKIP() << "no PulseAudio server reachable";                                   \
     }                                                                                     \
   } while (0)
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace melvora::testing {
+
+// Power of one frequency in a block of samples (Goertzel).
+inline double ToneGoertzel(const std::vector<double>& x, double freq, double rate) {
+  const double w = 2.0 * M_PI * freq / rate;
+  const double c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (double v : x) {
+    double s0 = v + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The strongest frequency between 50 Hz and 5 kHz, in 5 Hz steps.
+inline double PeakFrequency(const std::vector<double>& x, double rate) {
+  double best = 0, bestPower = -1;
+  for (double f = 50; f <= 5000; f += 5) {
+    double p = ToneGoertzel(x, f, rate);
+    if (p > bestPower) {
+      bestPower = p;
+      best = f;
+    }
+  }
+  return best;
+}
+
+}  // namespace melvora::testing
