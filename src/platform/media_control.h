@@ -8,6 +8,16 @@
 //  - A reply is NUL-terminated and cut to replyLength characters (replyLength counts the NUL).
 //    A failed command writes nothing into the reply buffer.
 //  - Unknown or malformed commands return an error code and change nothing.
+//  - A successful command that answers nothing writes the empty text; "open" answers the new
+//    device's number.
+//  - Positions and lengths are given in the device's time format. "frames" counts milliseconds
+//    for every file, as the usual sound and MPEG devices count it (audio has no frames, and a
+//    video's frame rate is not a clock the player could rely on), so a caller that switches
+//    formats around its queries sees the same numbers; "status ... time format" still answers
+//    "milliseconds" or "frames" as set.
+//  - A device plays to its end (or the stop point of "play ... to n") and then stands there,
+//    mode "stopped", position = that point; a "play" there plays nothing further.
+// The command language itself is described in media_command.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,17 +38,24 @@ constexpr MCIERROR MCIERR_OUT_OF_MEMORY = MCIERR_BASE + 8;
 constexpr MCIERROR MCIERR_DEVICE_OPEN = MCIERR_BASE + 9;
 constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = MCIERR_BASE + 10;
 constexpr MCIERROR MCIERR_MISSING_COMMAND_STRING = MCIERR_BASE + 11;
+constexpr MCIERROR MCIERR_MISSING_STRING_ARGUMENT = MCIERR_BASE + 13;
 constexpr MCIERROR MCIERR_BAD_INTEGER = MCIERR_BASE + 14;
 constexpr MCIERROR MCIERR_MISSING_PARAMETER = MCIERR_BASE + 17;
 constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;
 constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
 constexpr MCIERROR MCIERR_DEVICE_NOT_READY = MCIERR_BASE + 20;
 constexpr MCIERROR MCIERR_INTERNAL = MCIERR_BASE + 21;
+constexpr MCIERROR MCIERR_CANNOT_USE_ALL = MCIERR_BASE + 23;
 constexpr MCIERROR MCIERR_OUTOFRANGE = MCIERR_BASE + 26;
+constexpr MCIERROR MCIERR_FLAGS_NOT_COMPATIBLE = MCIERR_BASE + 28;
+constexpr MCIERROR MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
+constexpr MCIERROR MCIERR_MISSING_DEVICE_NAME = MCIERR_BASE + 36;
 constexpr MCIERROR MCIERR_BAD_TIME_FORMAT = MCIERR_BASE + 37;
 constexpr MCIERROR MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
+constexpr MCIERROR MCIERR_DUPLICATE_FLAGS = MCIERR_BASE + 39;
 constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
 constexpr MCIERROR MCIERR_EXTRA_CHARACTERS = MCIERR_BASE + 49;
+constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
 
 // Sends one command. callback is accepted for symmetry with the original call and ignored.
 MCIERROR mciSendStringA(const char* command, char* returnString, uint32_t returnLength,
