@@ -19,6 +19,17 @@ using namespace melvora;
 using namespace melvora::platform;
 using namespace melvora::testing;
 
+namespace {
+
+double rms(const std::vector<int16_t>& b) {
+  if (b.empty()) return 0;
+  double energy = 0;
+  for (int16_t s : b) energy += double(s) * s;
+  return std::sqrt(energy / double(b.size()));
+}
+
+}  // namespace
+
 TEST(CaptureMedia, TheMonitorRecordsTheFilePlayedThroughTheMediaService) {
   MELVORA_NEED_PULSE();
   const char* fixtures = std::getenv("MELVORA_FIXTURES");
@@ -38,24 +49,23 @@ TEST(CaptureMedia, TheMonitorRecordsTheFilePlayedThroughTheMediaService) {
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<std::vector<int16_t>> blocks;
+  int loud = 0;
   rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
     blocks.emplace_back(buf.begin(), buf.begin() + len / 2);
+    if (rms(blocks.back()) >= 500) ++loud;
   };
   ASSERT_TRUE(rec.StartRecord(44100, 1));
   ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
   ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
-  RunUntil([] { return false; }, 2500);
+  // The file lasts 3 s, about 25 blocks; 10 of them are plenty.
+  RunUntil([&] { return loud >= 10; }, 8000);
   rec.StopRecord();
   mciSendStringA(("close " + op).c_str(), nullptr, 0);
   setMediaEngine(nullptr);
 
   // The blocks that carry sound carry the file's tone.
-  int loud = 0;
   for (const auto& b : blocks) {
-    double energy = 0;
-    for (int16_t s : b) energy += double(s) * s;
-    if (b.empty() || std::sqrt(energy / double(b.size())) < 500) continue;
-    ++loud;
+    if (rms(b) < 500) continue;
     std::vector<double> x(b.begin(), b.end());
     EXPECT_NEAR(PeakFrequency(x, 44100), 440, 6);
   }
