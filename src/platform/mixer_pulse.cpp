@@ -39,27 +39,7 @@ class PulseMixerDevice : public MixerDevice {
   bool Topology(MixerTopology& t) override {
     PulseSource src;
     if (!current(src)) return false;
-    t = MixerTopology{};
-    t.name = src.description;
-    MixerDestinationDesc d;
-    d.lineId = kDestinationLineId;
-    d.componentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
-    d.channels = src.spec.channels == 1 ? 1 : 2;
-    d.name = "Recording Control";
-    std::size_t lines = src.ports.empty() ? 1 : src.ports.size();
-    for (std::size_t s = 0; s < lines; ++s) {
-      MixerLineDesc l;
-      l.lineId = kSourceLineIdBase + static_cast<DWORD>(s);
-      l.channels = src.spec.channels == 1 ? 1 : 2;
-      l.name = src.ports.empty() ? src.description : src.ports[s].description;
-      l.componentType = lineType(src, src.ports.empty() ? src.name : src.ports[s].name);
-      l.controls.push_back(MixerControlDesc{kVolumeControlBase + static_cast<DWORD>(s),
-                                            MIXERCONTROL_CONTROLTYPE_VOLUME, 0, "Volume"});
-      d.sources.push_back(std::move(l));
-    }
-    d.controls.push_back(MixerControlDesc{kMuxControlId, MIXERCONTROL_CONTROLTYPE_MUX,
-                                          static_cast<DWORD>(lines), "Mux"});
-    t.destinations.push_back(std::move(d));
+    t = PulseSourceTopology(src);
     return true;
   }
 
@@ -68,15 +48,7 @@ class PulseMixerDevice : public MixerDevice {
     PulseSource src;
     if (!current(src)) return MMSYSERR_NODRIVER;
     if (c.id == kMuxControlId) {
-      std::size_t n = src.ports.empty() ? 1 : src.ports.size();
-      for (DWORD k = 0; k < std::max<DWORD>(1, items); ++k) {
-        bool marked = false;
-        if (k < n) {
-          std::size_t port = n - 1 - k;
-          marked = src.ports.empty() || src.ports[port].name == src.activePort;
-        }
-        values[k] = marked ? 1 : 0;
-      }
+      PulseMuxValues(src, items, values);
       return MMSYSERR_NOERROR;
     }
     const pa_cvolume& v = src.volume;
@@ -99,16 +71,11 @@ class PulseMixerDevice : public MixerDevice {
     PulseConnection::Lock lock(*connection_);
     if (!connection_->Good()) return MMSYSERR_NODRIVER;
     if (c.id == kMuxControlId) {
-      if (src.ports.empty()) return MMSYSERR_NOERROR;  // one line, always selected
-      std::size_t n = src.ports.size();
-      for (DWORD k = 0; k < std::max<DWORD>(1, items) && k < n; ++k) {
-        if (!values[k]) continue;
-        const std::string& port = src.ports[n - 1 - k].name;
-        if (port == src.activePort) return MMSYSERR_NOERROR;
+      const std::string port = PulsePortForMux(src, items, values);
+      if (!port.empty()) {
         connection_->Wait(pa_context_set_source_port_by_name(
             connection_->context(), sourceName_.c_str(), port.c_str(), &successCallback,
             connection_.get()));
-        return MMSYSERR_NOERROR;
       }
       return MMSYSERR_NOERROR;
     }
@@ -165,6 +132,51 @@ class PulseMixer : public MixerBackend {
 };
 
 }  // namespace
+
+MixerTopology PulseSourceTopology(const PulseSource& src) {
+  MixerTopology t;
+  t.name = src.description;
+  MixerDestinationDesc d;
+  d.lineId = kDestinationLineId;
+  d.componentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
+  d.channels = src.spec.channels == 1 ? 1 : 2;
+  d.name = "Recording Control";
+  const std::size_t lines = src.ports.empty() ? 1 : src.ports.size();
+  for (std::size_t s = 0; s < lines; ++s) {
+    MixerLineDesc l;
+    l.lineId = kSourceLineIdBase + static_cast<DWORD>(s);
+    l.channels = src.spec.channels == 1 ? 1 : 2;
+    l.name = src.ports.empty() ? src.description : src.ports[s].description;
+    l.componentType = lineType(src, src.ports.empty() ? src.name : src.ports[s].name);
+    l.controls.push_back(MixerControlDesc{kVolumeControlBase + static_cast<DWORD>(s),
+                                          MIXERCONTROL_CONTROLTYPE_VOLUME, 0, "Volume"});
+    d.sources.push_back(std::move(l));
+  }
+  d.controls.push_back(MixerControlDesc{kMuxControlId, MIXERCONTROL_CONTROLTYPE_MUX,
+                                        static_cast<DWORD>(lines), "Mux"});
+  t.destinations.push_back(std::move(d));
+  return t;
+}
+
+void PulseMuxValues(const PulseSource& src, DWORD items, uint32_t* values) {
+  const std::size_t n = src.ports.empty() ? 1 : src.ports.size();
+  for (DWORD k = 0; k < std::max<DWORD>(1, items); ++k) {
+    bool marked = false;
+    if (k < n) marked = src.ports.empty() || src.ports[n - 1 - k].name == src.activePort;
+    values[k] = marked ? 1 : 0;
+  }
+}
+
+std::string PulsePortForMux(const PulseSource& src, DWORD items, const uint32_t* values) {
+  if (src.ports.empty()) return "";  // one line, always selected
+  const std::size_t n = src.ports.size();
+  for (DWORD k = 0; k < std::max<DWORD>(1, items) && k < n; ++k) {
+    if (!values[k]) continue;
+    const std::string& port = src.ports[n - 1 - k].name;
+    return port == src.activePort ? "" : port;
+  }
+  return "";
+}
 
 std::shared_ptr<MixerBackend> MakePulseMixerBackend() { return std::make_shared<PulseMixer>(); }
 

@@ -100,3 +100,49 @@ TEST(MixerPulse, VolumeScaleRoundTrips) {
     EXPECT_EQ(PulseToMixerVolume(MixerToPulseVolume(m)), m);
   EXPECT_EQ(MixerToPulseVolume(70000), PA_VOLUME_NORM);
 }
+
+// A source with ports, as a sound card's input has them: the ports are the lines in server
+// order, the active port is the marked item, counted from the end.
+TEST(MixerPulse, PortsAreLinesAndTheActivePortIsTheReversedItem) {
+  PulseSource src;
+  src.name = "alsa_input.pci";
+  src.description = "Built-in Audio Analog Stereo";
+  src.spec.channels = 2;
+  src.ports = {{"analog-input-mic", "Microphone"},
+               {"analog-input-linein", "Line In"},
+               {"analog-input-cd", "CD"}};
+  src.activePort = "analog-input-mic";
+  MixerTopology t = PulseSourceTopology(src);
+  ASSERT_EQ(t.destinations.size(), 1u);
+  const auto& d = t.destinations[0];
+  EXPECT_EQ(d.componentType, MIXERLINE_COMPONENTTYPE_DST_WAVEIN);
+  ASSERT_EQ(d.sources.size(), 3u);
+  EXPECT_EQ(d.sources[0].name, "Microphone");
+  EXPECT_EQ(d.sources[0].componentType, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE);
+  EXPECT_EQ(d.sources[1].componentType, MIXERLINE_COMPONENTTYPE_SRC_LINE);
+  EXPECT_EQ(d.sources[2].componentType, MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC);
+  EXPECT_EQ(d.sources[1].channels, 2u);
+  ASSERT_EQ(d.controls.size(), 1u);
+  EXPECT_EQ(d.controls[0].multipleItems, 3u);
+
+  uint32_t v[3];
+  PulseMuxValues(src, 3, v);
+  EXPECT_EQ(std::vector<uint32_t>(v, v + 3), (std::vector<uint32_t>{0, 0, 1}));  // line 0
+  const uint32_t pickLineIn[3] = {0, 1, 0};
+  EXPECT_EQ(PulsePortForMux(src, 3, pickLineIn), "analog-input-linein");
+  const uint32_t pickMic[3] = {0, 0, 1};
+  EXPECT_EQ(PulsePortForMux(src, 3, pickMic), "");  // already active
+  const uint32_t none[3] = {0, 0, 0};
+  EXPECT_EQ(PulsePortForMux(src, 3, none), "");
+
+  // No ports: one line named after the source, always selected.
+  src.ports.clear();
+  src.activePort.clear();
+  src.spec.channels = 1;
+  t = PulseSourceTopology(src);
+  ASSERT_EQ(t.destinations[0].sources.size(), 1u);
+  EXPECT_EQ(t.destinations[0].sources[0].name, "Built-in Audio Analog Stereo");
+  EXPECT_EQ(t.destinations[0].sources[0].channels, 1u);
+  PulseMuxValues(src, 1, v);
+  EXPECT_EQ(v[0], 1u);
+}
