@@ -1,6 +1,7 @@
 #include "platform/windows.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -134,6 +135,42 @@ HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD, int, int,
   return addWindow(Window{staticProcedure(), currentThreadId(), static_cast<DWORD>(::getpid()), {}});
 }
 
+namespace {
+
+// Asks an attached widget's procedure for its size limits when it is shown or resized, as a
+// window is asked when it is being sized.
+class MinMaxFilter : public QObject {
+ public:
+  MinMaxFilter(HWND window, QWidget* widget) : QObject(widget), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+      if (auto* w = qobject_cast<QWidget*>(watched)) apply(*w);
+    }
+    return false;
+  }
+
+ private:
+  void apply(QWidget& w) {
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {w.minimumWidth(), w.minimumHeight()};
+    info.ptMaxTrackSize = {std::min(w.maximumWidth(), 1 << 24), std::min(w.maximumHeight(), 1 << 24)};
+    info.ptMaxSize = info.ptMaxTrackSize;
+    SendMessageA(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const QSize min(std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y));
+    if (w.minimumSize() != min) w.setMinimumSize(min);
+    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x),
+                    std::max(min.height(), info.ptMaxTrackSize.y));
+    if (max.width() < (1 << 24) || max.height() < (1 << 24)) {
+      if (w.maximumSize() != max) w.setMaximumSize(max);
+    }
+  }
+
+  const HWND window_;
+};
+
+}  // namespace
+
 HWND AttachWindow(QWidget* widget) {
   if (!widget) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -142,6 +179,7 @@ HWND AttachWindow(QWidget* widget) {
   HWND h = addWindow(
       Window{staticProcedure(), currentThreadId(), static_cast<DWORD>(::getpid()), widget});
   QObject::connect(widget, &QObject::destroyed, [h] { DestroyWindow(h); });
+  widget->installEventFilter(new MinMaxFilter(h, widget));  // owned by the widget
   return h;
 }
 

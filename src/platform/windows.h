@@ -60,8 +60,25 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* param);
 
-// Gives an existing widget a handle, so that its messages can be intercepted in the same way
-// (the widget's owner sends it WM_GETMINMAXINFO, for example). The handle dies with the widget.
+struct POINT {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// The size limits a window's procedure is asked for (lParam of WM_GETMINMAXINFO).
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+static_assert(sizeof(MINMAXINFO) == 40, "size-limits record is 40 bytes");
+
+// Gives an existing widget a handle, so that its procedure can be replaced in the same way.
+// Whenever the widget is shown or resized its procedure gets WM_GETMINMAXINFO (lParam: a
+// MINMAXINFO holding the widget's current limits) and the widget takes the answer's
+// ptMinTrackSize and ptMaxTrackSize as its limits. The handle dies with the widget.
 HWND AttachWindow(QWidget* widget);
 QWidget* WindowWidget(HWND window);  // the attached widget, or nullptr
 

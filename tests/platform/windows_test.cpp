@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -166,11 +167,30 @@ TEST(Windows, MessagesForADestroyedWindowAreDropped) {
   EXPECT_EQ(PendingPostedMessages(), 0u);
 }
 
-TEST(Windows, AttachedWidgetGetsAHandleThatDiesWithIt) {
+TEST(Windows, AttachedWidgetTakesItsMinimumSizeFromItsProcedure) {
   auto widget = std::make_unique<QWidget>();
   HWND h = AttachWindow(widget.get());
   ASSERT_TRUE(IsWindow(h));
   EXPECT_EQ(WindowWidget(h), widget.get());
+  WNDPROC previous;
+  int asked = 0;
+  previous = SetWindowLongA(h, GWL_WNDPROC, MakeWndProc([&](HWND w, UINT m, WPARAM wp,
+                                                            LPARAM lp) -> LRESULT {
+    if (m == WM_GETMINMAXINFO) {
+      ++asked;
+      MINMAXINFO info;
+      std::memcpy(&info, reinterpret_cast<void*>(lp), sizeof info);
+      info.ptMinTrackSize = {320, 240};
+      std::memcpy(reinterpret_cast<void*>(lp), &info, sizeof info);
+      return 0;
+    }
+    return CallWindowProcA(previous, w, m, wp, lp);
+  }));
+  widget->resize(100, 100);
+  widget->show();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(widget->minimumSize(), QSize(320, 240));
+  EXPECT_GE(widget->width(), 320);
   widget.reset();
   EXPECT_FALSE(IsWindow(h));
 }
