@@ -139,13 +139,13 @@ MixerTopology PulseSourceTopology(const PulseSource& src) {
   MixerDestinationDesc d;
   d.lineId = kDestinationLineId;
   d.componentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
-  d.channels = src.spec.channels == 1 ? 1 : 2;
+  d.channels = src.sampleSpec.channels == 1 ? 1 : 2;
   d.name = "Recording Control";
   const std::size_t lines = src.ports.empty() ? 1 : src.ports.size();
   for (std::size_t s = 0; s < lines; ++s) {
     MixerLineDesc l;
     l.lineId = kSourceLineIdBase + static_cast<DWORD>(s);
-    l.channels = src.spec.channels == 1 ? 1 : 2;
+    l.channels = src.sampleSpec.channels == 1 ? 1 : 2;
     l.name = src.ports.empty() ? src.description : src.ports[s].description;
     l.componentType = lineType(src, src.ports.empty() ? src.name : src.ports[s].name);
     l.controls.push_back(MixerControlDesc{kVolumeControlBase + static_cast<DWORD>(s),

@@ -94,7 +94,7 @@ void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata
   s.index = info->index;
   s.name = info->name ? info->name : "";
   s.description = info->description ? info->description : s.name;
-  s.spec = info->sample_spec;
+  s.sampleSpec = info->sample_spec;
   s.volume = info->volume;
   s.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
   for (uint32_t i = 0; i < info->n_ports; ++i) {

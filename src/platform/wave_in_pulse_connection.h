@@ -21,7 +21,7 @@ struct PulseSource {
   uint32_t index = 0;
   std::string name;
   std::string description;
-  pa_sample_spec spec{};
+  pa_sample_spec sampleSpec{};
   pa_cvolume volume{};
   bool monitor = false;
   std::vector<PulsePort> ports;  // server order

@@ -107,7 +107,7 @@ TEST(MixerPulse, PortsAreLinesAndTheActivePortIsTheReversedItem) {
   PulseSource src;
   src.name = "alsa_input.pci";
   src.description = "Built-in Audio Analog Stereo";
-  src.spec.channels = 2;
+  src.sampleSpec.channels = 2;
   src.ports = {{"analog-input-mic", "Microphone"},
                {"analog-input-linein", "Line In"},
                {"analog-input-cd", "CD"}};
@@ -138,7 +138,7 @@ TEST(MixerPulse, PortsAreLinesAndTheActivePortIsTheReversedItem) {
   // No ports: one line named after the source, always selected.
   src.ports.clear();
   src.activePort.clear();
-  src.spec.channels = 1;
+  src.sampleSpec.channels = 1;
   t = PulseSourceTopology(src);
   ASSERT_EQ(t.destinations[0].sources.size(), 1u);
   EXPECT_EQ(t.destinations[0].sources[0].name, "Built-in Audio Analog Stereo");
