@@ -2,6 +2,7 @@
 // The same capture by parec runs beside it; both CPU times are printed for comparison.
 #include "capture/WaveInRecorder.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -48,11 +49,20 @@ TEST(CaptureMinute, SixtySecondsAt44100StereoLoseNoBuffer) {
   ASSERT_TRUE(rec.SelectDevice(dev));
 
   int64_t bytes = 0, blocks = 0, outOfOrder = 0;
+  int64_t firstMs = -1, lastMs = -1, bytesAfterFirst = 0;
+  QElapsedTimer clock;
+  clock.start();
   rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
     const auto& ring = rec.Buffers();
     if (ring[std::size_t(blocks % 5)].Samples.data() != buf.data()) ++outOfOrder;
     ++blocks;
     bytes += len;
+    if (firstMs < 0) {
+      firstMs = clock.elapsed();
+    } else {
+      lastMs = clock.elapsed();
+      bytesAfterFirst += len;
+    }
   };
 
   // parec doing the same capture, at the same time.
@@ -100,9 +110,10 @@ TEST(CaptureMinute, SixtySecondsAt44100StereoLoseNoBuffer) {
   EXPECT_EQ(overruns, 0u);
   EXPECT_EQ(waveInBackend()->TotalOverruns() - overrunsBefore, 0u);
   EXPECT_EQ(outOfOrder, 0);
-  // The stream runs on the server's clock: allow its start-up and a little drift.
-  const int64_t expected = int64_t(kSeconds) * 44100 * 4;
-  EXPECT_GT(bytes, expected * 97 / 100);
-  EXPECT_LT(bytes, expected * 103 / 100);
+  // Data came at the stream's rate from the first block to the last (the start-up of the
+  // stream is not counted).
+  ASSERT_GT(lastMs, firstMs + 1000 * (kSeconds - 10));
+  const double rate = double(bytesAfterFirst) / (double(lastMs - firstMs) / 1000.0);
+  EXPECT_NEAR(rate, 44100.0 * 4, 44100.0 * 4 * 0.02);
   Subclasser::SetWarningBoxHook(nullptr);
 }
