@@ -1,0 +1,415 @@
+#include "capture/WaveInRecorder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace melvora {
+
+using namespace platform;
+
+WaveInRecorder::WaveInRecorder() : subclasser_("WaveInRecorder", this) {}
+
+WaveInRecorder::~WaveInRecorder() {
+  if (IsRecording()) StopRecord();
+  if (Mixer_ != 0) {
+    mixerClose(Mixer_);
+    Mixer_ = 0;
+  }
+}
+
+bool WaveInRecorder::IsRecording() const { return WaveIn_ != 0; }
+
+int32_t WaveInRecorder::BufferCount() const { return BufferCount_; }
+void WaveInRecorder::BufferCount(int32_t value) { BufferCount_ = value; }
+int32_t WaveInRecorder::BufferSize() const { return BufferSize_; }
+void WaveInRecorder::BufferSize(int32_t value) { BufferSize_ = value; }
+int32_t WaveInRecorder::SelectedDevice() const { return SelectedDevice_; }
+
+int32_t WaveInRecorder::DeviceCount() const { return static_cast<int32_t>(waveInGetNumDevs()); }
+
+std::string WaveInRecorder::DeviceName(int32_t index) const {
+  WAVEINCAPSA caps{};
+  waveInGetDevCapsA(static_cast<std::uintptr_t>(static_cast<UINT>(index)), &caps, sizeof caps);
+  return std::string(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname));
+}
+
+bool WaveInRecorder::SelectDevice(int32_t index) {
+  if (index < 0 || index > DeviceCount() - 1) return false;
+  SelectedDevice_ = -1;
+  if (Mixer_ != 0) {
+    mixerClose(Mixer_);
+    Mixer_ = 0;
+  }
+  mixerOpen(&Mixer_, static_cast<UINT>(index), 0, 0, MIXER_OBJECTF_WAVEIN);
+  if (Mixer_ != 0) {
+    SelectedDevice_ = index;
+    return true;
+  }
+  return false;
+}
+
+bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
+  if (IsRecording()) return false;
+
+  // 1. A fresh ring. Negative counts and sizes make an empty ring / empty buffers.
+  const int32_t count = std::max<int32_t>(0, BufferCount_);
+  const int32_t size = std::max<int32_t>(0, BufferSize_);
+  buffers_.clear();
+  buffers_.resize(static_cast<std::size_t>(count));
+  ++run_;
+
+  // 2.
+  CreateNotifyWindow();
+
+  // 3.
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<uint16_t>(channels);
+  format.nSamplesPerSec = static_cast<uint32_t>(rate);
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = static_cast<uint16_t>(channels * 16 / 8);
+  format.nAvgBytesPerSec = static_cast<uint32_t>(format.nBlockAlign) * static_cast<uint32_t>(rate);
+  format.cbSize = 0;
+
+  // 4.
+  HWAVEIN handle = 0;
+  if (waveInOpen(&handle, static_cast<UINT>(SelectedDevice_), &format,
+                 static_cast<std::uintptr_t>(NotifyWindow_), 0, CALLBACK_WINDOW) != 0) {
+    WaveIn_ = 0;
+    ReleaseNotifyWindow();
+    return false;
+  }
+  WaveIn_ = handle;
+
+  // 5.
+  for (std::size_t i = 0; i < buffers_.size(); ++i) {
+    WaveBuffer& b = buffers_[i];
+    b.Samples.assign(static_cast<std::size_t>(size / 2), 0);
+    b.Header = WAVEHDR{};
+    b.Header.lpData = reinterpret_cast<char*>(b.Samples.data());
+    // Never more than the storage holds: an odd size leaves the last byte out.
+    b.Header.dwBufferLength =
+        static_cast<DWORD>(std::min<std::size_t>(static_cast<std::size_t>(size),
+                                                 b.Samples.size() * sizeof(int16_t)));
+    b.Header.dwUser = i;
+    if (waveInPrepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR)) != 0) {
+      for (std::size_t j = i; j-- > 0;)
+        waveInUnprepareHeader(WaveIn_, &buffers_[j].Header, sizeof(WAVEHDR));
+      waveInClose(WaveIn_);
+      WaveIn_ = 0;
+      ReleaseNotifyWindow();
+      return false;
+    }
+  }
+
+  // 6. The device starts before the buffers are queued.
+  if (waveInStart(WaveIn_) != 0) {
+    for (auto& b : buffers_) waveInUnprepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR));
+    waveInClose(WaveIn_);
+    WaveIn_ = 0;
+    ReleaseNotifyWindow();
+    return false;
+  }
+
+  // 7.
+  for (auto& b : buffers_) waveInAddBuffer(WaveIn_, &b.Header, sizeof(WAVEHDR));
+  return true;
+}
+
+bool WaveInRecorder::StopRecord() {
+  if (WaveIn_ != 0) {
+    waveInStop(WaveIn_);
+    waveInReset(WaveIn_);
+    for (auto& b : buffers_) waveInUnprepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR));
+    waveInClose(WaveIn_);
+    WaveIn_ = 0;
+  }
+  ReleaseNotifyWindow();
+  return true;
+}
+
+void WaveInRecorder::CreateNotifyWindow() {
+  HWND window = CreateWindowExA(0, "STATIC", "WAVE_IN_WINDOW", 0, 0, 0, 0, 0, 0, 0,
+                                GetModuleHandleA(nullptr), nullptr);
+  NotifyWindow_ = window;
+  HookNotifyWindow(window);
+}
+
+void WaveInRecorder::HookNotifyWindow(HWND window) {
+  NotifyWindow_ = window;
+  subclasser_.sc_Subclass(window, 0, this,
+                          [this](bool before, bool& handled, LRESULT& result, HWND w, UINT m,
+                                 WPARAM wp, LPARAM lp, std::intptr_t user) {
+                            OnNotifyMessage(before, handled, result, w, m, wp, lp, user);
+                          });
+  subclasser_.AddHookMessage(window, MM_WIM_DATA, MSG_AFTER);
+}
+
+void WaveInRecorder::ReleaseNotifyWindow() {
+  if (NotifyWindow_ != 0) subclasser_.sc_UnSubclass(NotifyWindow_);
+  NotifyWindow_ = 0;
+}
+
+void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, WPARAM,
+                                     LPARAM lParam, std::intptr_t) {
+  if (message != MM_WIM_DATA) return;
+  // 1. Only a header of this run's ring is taken: any other address is not read at all.
+  const auto* address = reinterpret_cast<const WAVEHDR*>(lParam);
+  auto it = std::find_if(buffers_.begin(), buffers_.end(),
+                         [address](const WaveBuffer& b) { return &b.Header == address; });
+  if (it == buffers_.end()) return;
+  // 2.
+  const WAVEHDR header = *address;
+  const std::size_t slot = header.dwUser;
+  if (slot >= buffers_.size()) return;
+  int32_t lngLen = static_cast<int32_t>(header.dwBytesRecorded);
+  const uint64_t run = run_;
+  // 3.
+  if (GotData) {
+    try {
+      GotData(buffers_[slot].Samples, lngLen);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "melvora: GotData handler failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "melvora: GotData handler failed\n");
+    }
+  }
+  // 4. A handler that stopped and restarted capture rebuilt the ring: the old slot is gone.
+  if (run != run_ || slot >= buffers_.size()) return;
+  waveInAddBuffer(WaveIn_, &buffers_[slot].Header, sizeof(WAVEHDR));
+}
+
+// ---- Mixer input lines ----
+
+DWORD WaveInRecorder::GetDestinationCount() {
+  MIXERCAPSA caps{};
+  mixerGetDevCapsA(Mixer_, &caps, sizeof caps);
+  return caps.cDestinations;
+}
+
+DWORD WaveInRecorder::GetDestinationType(DWORD d) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION);
+  return line.dwComponentType;
+}
+
+DWORD WaveInRecorder::GetSourceCount(DWORD d) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION);
+  return line.cConnections;
+}
+
+std::string WaveInRecorder::GetSourceName(DWORD d, DWORD s) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  line.dwSource = s;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  return std::string(line.szName, sizeof line.szName);
+}
+
+DWORD WaveInRecorder::GetSourceType(DWORD d, DWORD s) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  line.dwSource = s;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  return line.dwComponentType;
+}
+
+DWORD WaveInRecorder::GetControlID(DWORD componentType, DWORD controlType, DWORD lineId) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwComponentType = componentType;
+  if (mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_COMPONENTTYPE) != 0) return 0;
+  MIXERCONTROLA control{};
+  MIXERLINECONTROLSA controls{};
+  controls.cbStruct = sizeof controls;
+  controls.dwLineID = lineId;
+  controls.dwControlType = controlType;
+  controls.cControls = 1;
+  controls.cbmxctrl = sizeof(MIXERCONTROLA);
+  controls.pamxctrl = &control;
+  if (mixerGetLineControlsA(Mixer_, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) != 0) return 0;
+  return control.dwControlID;
+}
+
+void WaveInRecorder::GetSourceVolume(DWORD d, DWORD s, uint32_t (&values)[2]) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  line.dwSource = s;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  DWORD id = GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
+  // Room for every channel the line reports; the first two are the ones passed on.
+  std::vector<uint32_t> room(std::max<DWORD>(2, std::min<DWORD>(line.cChannels, 32)), 0);
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = id;
+  details.cChannels = line.cChannels;
+  details.cMultipleItems = 0;
+  details.cbDetails = 4;
+  details.paDetails = room.data();
+  mixerGetControlDetailsA(Mixer_, &details, MIXER_GETCONTROLDETAILSF_VALUE);
+  values[0] = room[0];
+  values[1] = room[1];
+}
+
+void WaveInRecorder::SetSourceVolume(DWORD d, DWORD s, const uint32_t (&values)[2]) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  line.dwSource = s;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  DWORD id = GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
+  std::vector<uint32_t> room(std::max<DWORD>(2, std::min<DWORD>(line.cChannels, 32)), values[1]);
+  room[0] = values[0];
+  room[1] = values[1];
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = id;
+  details.cChannels = line.cChannels;
+  details.cMultipleItems = 0;
+  details.cbDetails = 4;
+  details.paDetails = room.data();
+  mixerSetControlDetails(Mixer_, &details, MIXER_SETCONTROLDETAILSF_VALUE);
+}
+
+bool WaveInRecorder::LocateMux(std::vector<MIXERCONTROLA>& controls, bool& haveDestination) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
+  haveDestination =
+      mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_COMPONENTTYPE) == 0 &&
+      line.dwComponentType == MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
+  DWORD destination = haveDestination ? line.dwDestination : 0;
+  line = MIXERLINEA{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = destination;
+  if (mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION) != 0) return false;
+  controls.assign(std::max<DWORD>(1, std::min<DWORD>(line.cControls, 1024)), MIXERCONTROLA{});
+  MIXERLINECONTROLSA request{};
+  request.cbStruct = sizeof request;
+  request.dwLineID = line.dwLineID;
+  request.dwControlType = MIXERCONTROL_CONTROLTYPE_MUX;
+  request.cControls = static_cast<DWORD>(controls.size());
+  request.cbmxctrl = sizeof(MIXERCONTROLA);
+  request.pamxctrl = controls.data();
+  return mixerGetLineControlsA(Mixer_, &request, MIXER_GETLINECONTROLSF_ONEBYTYPE) == 0;
+}
+
+namespace {
+
+bool isSelectionControl(const MIXERCONTROLA& c) {
+  return (c.dwControlType & MIXERCONTROL_CONTROLTYPE_MUX) == MIXERCONTROL_CONTROLTYPE_MUX;
+}
+
+std::vector<uint32_t> readItems(HMIXER mixer, const MIXERCONTROLA& c) {
+  std::vector<uint32_t> items(std::max<DWORD>(1, std::min<DWORD>(c.cMultipleItems, 1024)), 0);
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = c.dwControlID;
+  details.cChannels = 1;
+  details.cMultipleItems = static_cast<DWORD>(items.size());
+  details.cbDetails = 4;
+  details.paDetails = items.data();
+  mixerGetControlDetailsA(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE);
+  return items;
+}
+
+}  // namespace
+
+bool WaveInRecorder::SetMuxSelection(int32_t item) {
+  std::vector<MIXERCONTROLA> controls;
+  bool haveDestination = false;
+  if (!LocateMux(controls, haveDestination)) return false;
+  // One pass over the capture destination's selection, whatever its position in the
+  // destination list; none when the mixer has no capture destination.
+  if (!haveDestination) return true;
+  if (item < 0 || static_cast<DWORD>(item) >= controls[0].cMultipleItems) return true;
+  for (const auto& c : controls) {
+    if (!isSelectionControl(c) || c.cMultipleItems == 0) continue;
+    std::vector<uint32_t> items = readItems(Mixer_, c);
+    for (std::size_t k = 0; k < items.size(); ++k) items[k] = k == std::size_t(item) ? 1 : 0;
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = sizeof details;
+    details.dwControlID = c.dwControlID;
+    details.cChannels = 1;
+    details.cMultipleItems = static_cast<DWORD>(items.size());
+    details.cbDetails = 4;
+    details.paDetails = items.data();
+    mixerSetControlDetails(Mixer_, &details, MIXER_SETCONTROLDETAILSF_VALUE);
+  }
+  return true;
+}
+
+int32_t WaveInRecorder::GetMuxSelection() {
+  std::vector<MIXERCONTROLA> controls;
+  bool haveDestination = false;
+  if (!LocateMux(controls, haveDestination) || !haveDestination) return 0;
+  int32_t selected = 0;
+  for (const auto& c : controls) {
+    if (!isSelectionControl(c) || c.cMultipleItems == 0) continue;
+    std::vector<uint32_t> items = readItems(Mixer_, c);
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if (items[k] != 0) selected = static_cast<int32_t>(k);
+  }
+  return selected;
+}
+
+int32_t WaveInRecorder::FindCaptureDestination() {
+  DWORD count = GetDestinationCount();
+  for (DWORD d = 0; d < count; ++d)
+    if (GetDestinationType(d) == MIXERLINE_COMPONENTTYPE_DST_WAVEIN) return static_cast<int32_t>(d);
+  return -1;
+}
+
+int32_t WaveInRecorder::MixerLineCount() {
+  if (SelectedDevice_ < 0) return 0;
+  int32_t d = FindCaptureDestination();
+  return d < 0 ? 0 : static_cast<int32_t>(GetSourceCount(static_cast<DWORD>(d)));
+}
+
+std::string WaveInRecorder::MixerLineName(int32_t index) {
+  if (SelectedDevice_ < 0) return "";
+  int32_t d = FindCaptureDestination();
+  if (d < 0) return "";
+  return GetSourceName(static_cast<DWORD>(d), static_cast<DWORD>(index));
+}
+
+bool WaveInRecorder::SelectMixerLine(int32_t index) {
+  if (SelectedDevice_ < 0) return false;
+  return SetMuxSelection(MixerLineCount() - index - 1);
+}
+
+int32_t WaveInRecorder::SelectedMixerLine() { return MixerLineCount() - GetMuxSelection() - 1; }
+
+int32_t WaveInRecorder::MixerLineType(int32_t index) {
+  if (index == -1) index = SelectedMixerLine();
+  int32_t d = FindCaptureDestination();
+  if (d < 0) return 0;
+  return static_cast<int32_t>(GetSourceType(static_cast<DWORD>(d), static_cast<DWORD>(index)));
+}
+
+int32_t WaveInRecorder::MixerLineVolume() {
+  int32_t d = FindCaptureDestination();
+  if (d < 0) return 0;
+  uint32_t values[2] = {0, 0};
+  GetSourceVolume(static_cast<DWORD>(d), static_cast<DWORD>(SelectedMixerLine()), values);
+  return static_cast<int32_t>(values[0]);
+}
+
+void WaveInRecorder::MixerLineVolume(int32_t value) {
+  int32_t d = FindCaptureDestination();
+  if (d < 0) return;
+  const auto v = static_cast<uint32_t>(value);
+  const uint32_t values[2] = {v, v};
+  SetSourceVolume(static_cast<DWORD>(d), static_cast<DWORD>(SelectedMixerLine()), values);
+}
+
+}  // namespace melvora

@@ -1,0 +1,103 @@
+#pragma once
+// The capture engine: lists the wave-input devices, selects one (with its mixer), captures
+// 16-bit PCM through a ring of queued buffers and raises GotData for every filled buffer, in
+// capture order; also lists the selected device's input lines, selects one and sets its volume.
+//
+// Contract:
+//  - Every member runs on the user-interface thread. GotData is raised from that thread's
+//    event loop (device notifications reach a hidden window), never twice at once; the buffer
+//    goes back to the device only after the handler returns, so the handler may read it in
+//    place. The handler may call StopRecord; nothing is raised after StopRecord returns.
+//  - The ring is rebuilt at every StartRecord and kept after StopRecord. The engine owns the
+//    ring's storage; the device writes into it by address while a run lasts.
+//  - BufferCount and BufferSize are stored as given and take effect at the next StartRecord.
+//  - StartRecord while recording is refused (false) and changes nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/Subclasser.h"
+#include "platform/mixer.h"
+#include "platform/wave_in.h"
+
+namespace melvora {
+
+class WaveInRecorder {
+ public:
+  struct WaveBuffer {
+    platform::WAVEHDR Header;
+    std::vector<int16_t> Samples;
+  };
+
+  WaveInRecorder();
+  ~WaveInRecorder();
+  WaveInRecorder(const WaveInRecorder&) = delete;
+  WaveInRecorder& operator=(const WaveInRecorder&) = delete;
+
+  bool IsRecording() const;
+  bool StopRecord();
+  bool StartRecord(int32_t rate, int16_t channels);
+  int32_t BufferCount() const;
+  void BufferCount(int32_t value);
+  int32_t BufferSize() const;
+  void BufferSize(int32_t value);
+  int32_t DeviceCount() const;
+  std::string DeviceName(int32_t index) const;
+  bool SelectDevice(int32_t index);
+  int32_t MixerLineCount();
+  std::string MixerLineName(int32_t index);
+  bool SelectMixerLine(int32_t index);
+  int32_t SelectedDevice() const;
+  int32_t SelectedMixerLine();
+  int32_t MixerLineType(int32_t index);
+  int32_t MixerLineVolume();
+  void MixerLineVolume(int32_t value);
+
+  // intBuffer: the slot's whole array (BufferSize / 2 samples); lngLen: bytes recorded.
+  std::function<void(std::vector<int16_t>& intBuffer, int32_t lngLen)> GotData;
+
+  // Read-only views for the owner's diagnostics and for tests.
+  platform::HWND NotifyWindow() const { return NotifyWindow_; }
+  platform::HWAVEIN WaveIn() const { return WaveIn_; }
+  platform::HMIXER Mixer() const { return Mixer_; }
+  const std::vector<WaveBuffer>& Buffers() const { return buffers_; }
+  Subclasser& Interception() { return subclasser_; }
+
+ private:
+  void CreateNotifyWindow();
+  void HookNotifyWindow(platform::HWND window);
+  void ReleaseNotifyWindow();
+  void OnNotifyMessage(bool before, bool& handled, platform::LRESULT& result,
+                       platform::HWND window, platform::UINT message, platform::WPARAM wParam,
+                       platform::LPARAM lParam, std::intptr_t user);
+
+  // Mixer helpers, each on the engine's mixer.
+  int32_t FindCaptureDestination();  // -1 when none
+  platform::DWORD GetDestinationCount();
+  platform::DWORD GetDestinationType(platform::DWORD d);
+  platform::DWORD GetSourceCount(platform::DWORD d);
+  std::string GetSourceName(platform::DWORD d, platform::DWORD s);
+  platform::DWORD GetSourceType(platform::DWORD d, platform::DWORD s);
+  void GetSourceVolume(platform::DWORD d, platform::DWORD s, uint32_t (&values)[2]);
+  void SetSourceVolume(platform::DWORD d, platform::DWORD s, const uint32_t (&values)[2]);
+  platform::DWORD GetControlID(platform::DWORD componentType, platform::DWORD controlType,
+                               platform::DWORD lineId);
+  int32_t GetMuxSelection();
+  bool SetMuxSelection(int32_t item);
+  // Locates the capture destination's selection controls; false when a query fails.
+  bool LocateMux(std::vector<platform::MIXERCONTROLA>& controls, bool& haveDestination);
+
+  int32_t SelectedDevice_ = -1;
+  int32_t BufferSize_ = 10240;
+  int32_t BufferCount_ = 5;
+  std::vector<WaveBuffer> buffers_;
+  platform::HWND NotifyWindow_ = 0;
+  platform::HWAVEIN WaveIn_ = 0;
+  platform::HMIXER Mixer_ = 0;
+  uint64_t run_ = 0;  // counts ring rebuilds, so a delivery notices one made by its handler
+  Subclasser subclasser_;
+};
+
+}  // namespace melvora

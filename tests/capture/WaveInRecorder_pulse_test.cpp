@@ -1,0 +1,175 @@
+// The capture engine against the real PulseAudio test server (sine source at 440 Hz, null
+// sink with its monitor).
+#include "capture/WaveInRecorder.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/event_log.h"
+#include "platform/mixer.h"
+#include "platform/wave_in.h"
+#include "platform/wave_in_test_support.h"
+
+using namespace melvora;
+using namespace melvora::platform;
+using namespace melvora::testing;
+
+namespace {
+
+int findDevice(WaveInRecorder& rec, const std::string& name) {
+  for (int i = 0; i < rec.DeviceCount(); ++i)
+    if (rec.DeviceName(i) == name) return i;
+  return -1;
+}
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+class EnginePulse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setWaveInBackend(nullptr);  // the real backends
+    setMixerBackend(nullptr);
+    Subclasser::SetWarningBoxHook([this](const std::string& t, const std::string&) {
+      boxes.push_back(t);
+    });
+  }
+  void TearDown() override {
+    DeliverPosted();
+    Subclasser::SetWarningBoxHook(nullptr);
+  }
+  std::vector<std::string> boxes;
+};
+
+struct Block {
+  int slot;
+  int32_t len;
+  std::vector<int16_t> samples;
+};
+
+// Captures n blocks from the named device and checks their order and tone.
+void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes) {
+  WaveInRecorder rec;
+  int dev = findDevice(rec, "Sine source at 440 Hz");
+  ASSERT_GE(dev, 0);
+  ASSERT_TRUE(rec.SelectDevice(dev));
+  std::vector<Block> blocks;
+  rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
+    int slot = -1;
+    for (std::size_t i = 0; i < rec.Buffers().size(); ++i)
+      if (rec.Buffers()[i].Samples.data() == buf.data()) slot = int(i);
+    blocks.push_back({slot, len, std::vector<int16_t>(buf.begin(), buf.begin() + len / 2)});
+  };
+  ASSERT_TRUE(rec.StartRecord(rate, channels));
+  // The test server's sine source delivers about two seconds at a time; the ring takes the
+  // first 5 buffers of each burst.
+  EXPECT_TRUE(RunUntil([&] { return blocks.size() >= 7; }, 8000)) << blocks.size();
+  EXPECT_TRUE(rec.StopRecord());
+  const std::size_t n = blocks.size();
+  DeliverPosted();
+  EXPECT_EQ(blocks.size(), n);  // nothing after StopRecord
+  ASSERT_GE(n, 5u);
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(blocks[i].slot, int(i % 5)) << i;
+    EXPECT_EQ(blocks[i].len, 10240) << i;
+    std::vector<double> first;
+    for (std::size_t k = 0; k < blocks[i].samples.size(); k += std::size_t(channels))
+      first.push_back(blocks[i].samples[k]);
+    EXPECT_NEAR(PeakFrequency(first, rate), 440, 6) << "block " << i;
+    if (channels == 2) {
+      for (std::size_t k = 0; k + 1 < blocks[i].samples.size(); k += 2)
+        ASSERT_EQ(blocks[i].samples[k], blocks[i].samples[k + 1]);  // mono source on both
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+TEST_F(EnginePulse, TheSineSourceIsListed) {
+  MELVORA_NEED_PULSE();
+  WaveInRecorder rec;
+  EXPECT_GE(findDevice(rec, "Sine source at 440 Hz"), 0);
+  EXPECT_GE(findDevice(rec, "Monitor of Melvora_Null"), 0);
+}
+
+TEST_F(EnginePulse, Capture44100MonoDeliversTheToneInOrder) {
+  MELVORA_NEED_PULSE();
+  captureSine(44100, 1, boxes);
+}
+
+TEST_F(EnginePulse, Capture22050StereoDeliversTheToneInOrder) {
+  MELVORA_NEED_PULSE();
+  captureSine(22050, 2, boxes);
+}
+
+TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
+  MELVORA_NEED_PULSE();
+  WaveInRecorder rec;
+  int dev = findDevice(rec, "Sine source at 440 Hz");
+  ASSERT_GE(dev, 0);
+  ASSERT_TRUE(rec.SelectDevice(dev));
+  ASSERT_EQ(rec.MixerLineCount(), 1);
+  std::string name = rec.MixerLineName(0);
+  EXPECT_EQ(name.substr(0, name.find('\0')), "Sine source at 440 Hz");
+  EXPECT_EQ(rec.SelectedMixerLine(), 0);
+  EXPECT_TRUE(rec.SelectMixerLine(0));
+  shell("pactl set-source-volume melvora_sine 100%");
+  EXPECT_EQ(rec.MixerLineVolume(), 65535);
+  rec.MixerLineVolume(16384);
+  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "25%");
+  EXPECT_EQ(rec.MixerLineVolume(), 16384);
+  rec.MixerLineVolume(65535);
+  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
+
+  // A stereo source: the monitor. Both channels take the value; the left one is read.
+  int mon = findDevice(rec, "Monitor of Melvora_Null");
+  ASSERT_GE(mon, 0);
+  ASSERT_TRUE(rec.SelectDevice(mon));
+  rec.MixerLineVolume(32768);
+  EXPECT_EQ(shell("pactl get-source-volume melvora_null.monitor | head -1 | grep -o '[0-9]*%' | "
+                  "tr '\\n' ' '"),
+            "50% 50%");
+  EXPECT_EQ(rec.MixerLineVolume(), 32768);
+  rec.MixerLineVolume(65535);
+}
+
+TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
+  MELVORA_NEED_PULSE();
+  std::string module = shell(
+      "pactl load-module module-sine-source source_name=melvora_vanishing rate=44100 "
+      "frequency=660");
+  ASSERT_FALSE(module.empty());
+  WaveInRecorder rec;
+  int dev = findDevice(rec, "Sine source at 660 Hz");
+  if (dev < 0) shell("pactl unload-module " + module);
+  ASSERT_GE(dev, 0);
+  ASSERT_TRUE(rec.SelectDevice(dev));
+  std::vector<int32_t> lens;
+  rec.GotData = [&](std::vector<int16_t>&, int32_t len) { lens.push_back(len); };
+  ASSERT_TRUE(rec.StartRecord(44100, 1));
+  ASSERT_TRUE(RunUntil([&] { return !lens.empty(); }, 5000));
+  shell("pactl unload-module " + module);
+  // Every buffer comes back; the re-queues are refused, so the flow of data ends.
+  RunUntil([&] { return false; }, 500);
+  std::size_t n = lens.size();
+  RunUntil([&] { return false; }, 300);
+  EXPECT_EQ(lens.size(), n);
+  EXPECT_TRUE(rec.IsRecording());
+  EXPECT_TRUE(rec.StopRecord());
+  EXPECT_FALSE(rec.IsRecording());
+  // The mixer of a vanished source answers with empty results.
+  EXPECT_EQ(rec.MixerLineCount(), 0);
+  EXPECT_TRUE(boxes.empty());
+}

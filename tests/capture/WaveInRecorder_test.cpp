@@ -1,0 +1,409 @@
+// The capture engine over the simulated devices: selection, the run's steps and failure paths,
+// the data path and its order, the cut-off at StopRecord, and the mixer input lines.
+#include "capture/WaveInRecorder.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "capture_fixture.h"
+
+using namespace melvora;
+using namespace melvora::platform;
+using melvora::testing::DeliverPosted;
+
+namespace {
+
+class Engine : public melvora::testing::CaptureFixture {
+ protected:
+  void SetUp() override {
+    CaptureFixture::SetUp();
+    wave->AddDevice("Placa de som");  // 0: has a mixer
+    wave->AddDevice("USB sem mixer");  // 1: none
+    MixerTopology t;
+    t.name = "Mixer da placa";
+    MixerDestinationDesc speakers;
+    speakers.lineId = 0xFFFF0000;
+    speakers.componentType = 4;
+    speakers.name = "Alto-falantes";
+    t.destinations.push_back(speakers);
+    t.destinations.push_back(SimWaveInDestination(
+        0xFFFF0001,
+        {SimSourceLine(0x10, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 1, "Microfone", 0x100),
+         SimSourceLine(0x11, MIXERLINE_COMPONENTTYPE_SRC_LINE, 2, "Entrada de linha", 0x101),
+         SimSourceLine(0x12, MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, 2, "CD", 0x102)},
+        kMux));
+    mixer->AddMixer(0, t);
+    mixer->Values(kMux) = {1, 0, 0};  // item 0 = the last line, "CD"
+    mixer->Values(0x100) = {40000};
+    mixer->Values(0x101) = {1000, 2000};
+    mixer->Values(0x102) = {3000, 4000};
+
+    rec = std::make_unique<WaveInRecorder>();
+    rec->GotData = [this](std::vector<int16_t>& buf, int32_t len) {
+      got.push_back({buf.data(), buf.size(), len, buf.empty() ? int16_t(0) : buf[0]});
+      if (onData) onData();
+    };
+  }
+  void TearDown() override {
+    rec.reset();
+    CaptureFixture::TearDown();
+  }
+
+  // Which slot a GotData came from.
+  int slotOf(const int16_t* data) const {
+    const auto& b = rec->Buffers();
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (b[i].Samples.data() == data) return int(i);
+    return -1;
+  }
+  // Feeds n full buffers, buffer k holding the value first + k in every sample.
+  void feedBuffers(int n, int16_t first = 1) {
+    for (int k = 0; k < n; ++k)
+      wave->FeedSamples(std::vector<int16_t>(std::size_t(rec->BufferSize() / 2), int16_t(first + k)));
+  }
+
+  static constexpr DWORD kMux = 0x200;
+  struct Got {
+    const int16_t* data;
+    std::size_t size;
+    int32_t len;
+    int16_t first;
+  };
+  std::unique_ptr<WaveInRecorder> rec;
+  std::vector<Got> got;
+  std::function<void()> onData;
+};
+
+}  // namespace
+
+TEST_F(Engine, StartsWithTheDefaults) {
+  EXPECT_EQ(rec->BufferCount(), 5);
+  EXPECT_EQ(rec->BufferSize(), 10240);
+  EXPECT_EQ(rec->SelectedDevice(), -1);
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_EQ(rec->NotifyWindow(), 0u);
+  EXPECT_EQ(rec->Mixer(), 0u);
+  EXPECT_EQ(rec->DeviceCount(), 2);
+}
+
+TEST_F(Engine, SelectDeviceNeedsAValidIndexAndAMixer) {
+  EXPECT_FALSE(rec->SelectDevice(0 - 1));
+  EXPECT_FALSE(rec->SelectDevice(2));
+  EXPECT_EQ(rec->SelectedDevice(), -1);
+  ASSERT_TRUE(rec->SelectDevice(0));
+  HMIXER m = rec->Mixer();
+  EXPECT_NE(m, 0u);
+  // Out of range: nothing changes, the mixer stays open.
+  EXPECT_FALSE(rec->SelectDevice(-1));
+  EXPECT_FALSE(rec->SelectDevice(rec->DeviceCount()));
+  EXPECT_EQ(rec->SelectedDevice(), 0);
+  EXPECT_EQ(rec->Mixer(), m);
+  EXPECT_EQ(mixer->OpenCount(), 1);
+  // A device without a mixer: refused, and the earlier selection is gone too.
+  EXPECT_FALSE(rec->SelectDevice(1));
+  EXPECT_EQ(rec->SelectedDevice(), -1);
+  EXPECT_EQ(rec->Mixer(), 0u);
+  EXPECT_EQ(mixer->OpenCount(), 0);
+}
+
+TEST_F(Engine, DeviceNamesComeWholeAndWithoutTrailingNuls) {
+  const std::string name31 = "Entrada analógica da placa 123";  // 31 bytes with the accent
+  ASSERT_EQ(name31.size(), 31u);
+  SimulatedWaveIn::Device d;
+  d.name = name31;
+  int i31 = wave->AddDevice(d);
+  SimulatedWaveIn::Device raw;
+  raw.rawName = std::vector<char>(32, '\0');
+  std::memcpy(raw.rawName.data(), "Mic", 3);
+  int iraw = wave->AddDevice(raw);
+  EXPECT_EQ(rec->DeviceName(i31), name31);
+  EXPECT_EQ(rec->DeviceName(iraw), "Mic");
+  EXPECT_EQ(rec->DeviceName(0), "Placa de som");
+  EXPECT_EQ(rec->DeviceName(99), "");
+  EXPECT_EQ(rec->DeviceName(-5), "");
+}
+
+TEST_F(Engine, StartRecordBeforeAnySelectionOpensTheMapperWithTheRunsFormat) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  EXPECT_EQ(wave->LastOpenedDevice(), WAVE_MAPPER);
+  WAVEFORMATEX f = wave->LastFormat();
+  EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(f.nChannels, 2);
+  EXPECT_EQ(f.nSamplesPerSec, 44100u);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(f.nBlockAlign, 4);
+  EXPECT_EQ(f.nAvgBytesPerSec, 176400u);
+  EXPECT_EQ(f.cbSize, 0);
+  // Started before the buffers were queued; every slot points at its own storage.
+  EXPECT_EQ(wave->Log(), (std::vector<std::string>{"open mapper", "start"}));
+  ASSERT_EQ(rec->Buffers().size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto& b = rec->Buffers()[i];
+    EXPECT_EQ(b.Samples.size(), 5120u);
+    EXPECT_EQ(b.Header.lpData, reinterpret_cast<const char*>(b.Samples.data()));
+    EXPECT_EQ(b.Header.dwBufferLength, 10240u);
+    EXPECT_EQ(b.Header.dwUser, i);
+    EXPECT_EQ(WaveHeaderFlags(b.Header), WHDR_PREPARED | WHDR_INQUEUE);
+  }
+  EXPECT_TRUE(rec->IsRecording());
+  EXPECT_NE(rec->NotifyWindow(), 0u);
+  ASSERT_TRUE(rec->SelectDevice(0));
+  EXPECT_TRUE(rec->StopRecord());
+  ASSERT_TRUE(rec->StartRecord(8000, 1));
+  EXPECT_EQ(wave->LastOpenedDevice(), 0u);
+  EXPECT_EQ(wave->LastFormat().nBlockAlign, 2);
+  EXPECT_EQ(wave->LastFormat().nAvgBytesPerSec, 16000u);
+  rec->StopRecord();
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Engine, GotDataSeesTheSlotsInRingOrderAndEachIsQueuedAgain) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  feedBuffers(3, 1);
+  EXPECT_TRUE(got.empty());  // only the UI loop raises GotData
+  DeliverPosted();
+  feedBuffers(5, 4);  // slots 3, 4 and the re-queued 0, 1, 2
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 8u);
+  const int wantSlots[] = {0, 1, 2, 3, 4, 0, 1, 2};
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(slotOf(got[i].data), wantSlots[i]) << i;
+    EXPECT_EQ(got[i].size, 5120u);
+    EXPECT_EQ(got[i].len, 10240);
+    EXPECT_EQ(got[i].first, int16_t(i + 1));
+  }
+  EXPECT_EQ(wave->TotalOverruns(), 0u);
+  rec->StopRecord();
+}
+
+TEST_F(Engine, AShortBufferStillPassesTheWholeArray) {
+  ASSERT_TRUE(rec->StartRecord(22050, 1));
+  rec->GotData = [this](std::vector<int16_t>& buf, int32_t len) {
+    got.push_back({buf.data(), buf.size(), len, buf[0]});
+    len = 0;  // a copy: changing it has no effect on the engine
+  };
+  wave->FeedSamples(std::vector<int16_t>(50, 7));
+  wave->LoseDevice();  // the source goes away: the partial buffer and the rest come back
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].len, 100);
+  EXPECT_EQ(got[0].size, 5120u);
+  EXPECT_EQ(got[0].first, 7);
+  EXPECT_EQ(got[1].len, 0);
+  // The device refuses the re-queue; the engine still stops normally.
+  EXPECT_TRUE(rec->IsRecording());
+  EXPECT_TRUE(rec->StopRecord());
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_FALSE(wave->HasOpenStream());
+}
+
+TEST_F(Engine, StopRecordWhileIdleChangesNothing) {
+  ASSERT_TRUE(rec->SelectDevice(0));
+  EXPECT_TRUE(rec->StopRecord());
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_EQ(rec->SelectedDevice(), 0);
+  EXPECT_NE(rec->Mixer(), 0u);
+  EXPECT_TRUE(rec->Buffers().empty());
+  EXPECT_TRUE(wave->Log().empty());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(logEntries.empty());
+}
+
+// Buffers already posted and those the reset returns never reach GotData once StopRecord ran.
+TEST_F(Engine, NothingArrivesAfterStopRecord) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  feedBuffers(2);
+  wave->FeedSamples(std::vector<int16_t>(100, 3));  // a partial third
+  EXPECT_TRUE(rec->StopRecord());
+  EXPECT_GE(PendingPostedMessages(), 5u);
+  DeliverPosted();
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(wave->HasOpenStream());
+  for (const auto& b : rec->Buffers()) EXPECT_EQ(WaveHeaderFlags(b.Header) & WHDR_PREPARED, 0u);
+  EXPECT_EQ(rec->Buffers().size(), 5u);  // kept until the next run
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Engine, StopRecordInsideGotDataEndsTheRunAtOnce) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  onData = [this] { rec->StopRecord(); };
+  feedBuffers(3);
+  DeliverPosted();
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_EQ(rec->Buffers().size(), 5u);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Engine, ASecondRunRebuildsTheRingAndUsesANewWindow) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  HWND first = rec->NotifyWindow();
+  rec->StopRecord();
+  rec->BufferCount(3);
+  rec->BufferSize(2048);
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  HWND second = rec->NotifyWindow();
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(IsWindow(first));  // left behind, idle
+  ASSERT_EQ(rec->Buffers().size(), 3u);
+  for (const auto& b : rec->Buffers()) {
+    EXPECT_EQ(b.Samples.size(), 1024u);
+    EXPECT_EQ(b.Header.dwBufferLength, 2048u);
+  }
+  // A message that reaches the old window is not given to the engine.
+  PostMessageA(first, MM_WIM_DATA, 0, LPARAM(&rec->Buffers()[0].Header));
+  DeliverPosted();
+  EXPECT_TRUE(got.empty());
+  feedBuffers(1);
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].len, 2048);
+  // Neither is an unknown address read.
+  int16_t stray[16] = {};
+  PostMessageA(second, MM_WIM_DATA, 0, LPARAM(stray));
+  PostMessageA(second, MM_WIM_DATA, 0, 0);
+  DeliverPosted();
+  EXPECT_EQ(got.size(), 1u);
+  rec->StopRecord();
+}
+
+TEST_F(Engine, StartRecordWhileRecordingIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  const int16_t* data0 = rec->Buffers()[0].Samples.data();
+  HWND w = rec->NotifyWindow();
+  rec->BufferCount(2);
+  EXPECT_FALSE(rec->StartRecord(8000, 1));
+  EXPECT_TRUE(rec->IsRecording());
+  EXPECT_EQ(rec->Buffers().size(), 5u);
+  EXPECT_EQ(rec->Buffers()[0].Samples.data(), data0);
+  EXPECT_EQ(rec->NotifyWindow(), w);
+  feedBuffers(1);
+  DeliverPosted();
+  EXPECT_EQ(got.size(), 1u);
+  rec->StopRecord();
+}
+
+TEST_F(Engine, FailedStartsLeaveTheEngineIdleWithTheWindowReleased) {
+  wave->FailNextOpen(MMSYSERR_ALLOCATED);
+  EXPECT_FALSE(rec->StartRecord(44100, 2));
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_EQ(rec->NotifyWindow(), 0u);
+  EXPECT_EQ(rec->Interception().RegistrySize(), 0u);
+
+  wave->FailNextStart(MMSYSERR_ERROR);
+  EXPECT_FALSE(rec->StartRecord(44100, 2));
+  EXPECT_FALSE(rec->IsRecording());
+  EXPECT_FALSE(wave->HasOpenStream());
+  for (const auto& b : rec->Buffers()) EXPECT_EQ(WaveHeaderFlags(b.Header) & WHDR_PREPARED, 0u);
+
+  rec->BufferSize(0);  // nothing to prepare: the first preparation fails
+  EXPECT_FALSE(rec->StartRecord(44100, 2));
+  EXPECT_FALSE(wave->HasOpenStream());
+  EXPECT_EQ(rec->NotifyWindow(), 0u);
+  EXPECT_TRUE(boxes.empty());
+
+  rec->BufferSize(10240);
+  EXPECT_TRUE(rec->StartRecord(44100, 2));  // and the next run works
+  rec->StopRecord();
+}
+
+TEST_F(Engine, AnOddBufferSizeNeverLetsTheDeviceWritePastTheSamples) {
+  rec->BufferSize(11);
+  ASSERT_TRUE(rec->StartRecord(8000, 1));
+  EXPECT_EQ(rec->Buffers()[0].Samples.size(), 5u);
+  EXPECT_EQ(rec->Buffers()[0].Header.dwBufferLength, 10u);
+  feedBuffers(1);  // 5 samples
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].len, 10);
+  rec->StopRecord();
+}
+
+TEST_F(Engine, DestroyingARecordingEngineStopsItAndClosesItsMixer) {
+  ASSERT_TRUE(rec->SelectDevice(0));
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  feedBuffers(1);
+  rec.reset();
+  DeliverPosted();
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(wave->HasOpenStream());
+  EXPECT_EQ(mixer->OpenCount(), 0);
+}
+
+// ---- input lines ----
+
+TEST_F(Engine, LinesMapToItemsInReverse) {
+  EXPECT_EQ(rec->MixerLineCount(), 0);  // no device yet
+  EXPECT_EQ(rec->MixerLineName(0), "");
+  EXPECT_FALSE(rec->SelectMixerLine(0));
+  ASSERT_TRUE(rec->SelectDevice(0));
+  EXPECT_EQ(rec->MixerLineCount(), 3);
+  std::string name = rec->MixerLineName(1);
+  EXPECT_EQ(name.size(), 64u);
+  EXPECT_EQ(name.substr(0, name.find('\0')), "Entrada de linha");
+  EXPECT_EQ(rec->SelectedMixerLine(), 2);  // item 0 marked
+  EXPECT_EQ(rec->MixerLineType(-1), rec->MixerLineType(rec->SelectedMixerLine()));
+  EXPECT_EQ(rec->MixerLineType(-1), int32_t(MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC));
+  EXPECT_EQ(rec->MixerLineType(0), int32_t(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE));
+
+  mixer->ClearWrites();
+  EXPECT_TRUE(rec->SelectMixerLine(0));
+  EXPECT_EQ(mixer->Values(kMux), (std::vector<uint32_t>{0, 0, 1}));
+  EXPECT_EQ(rec->SelectedMixerLine(), 0);
+  EXPECT_EQ(mixer->Writes().size(), 1u);
+
+  // Items not below the count (and those past the first) write nothing and still succeed.
+  mixer->ClearWrites();
+  EXPECT_TRUE(rec->SelectMixerLine(-1));  // item 3
+  EXPECT_TRUE(rec->SelectMixerLine(3));   // item -1
+  EXPECT_TRUE(mixer->Writes().empty());
+  EXPECT_EQ(mixer->Values(kMux), (std::vector<uint32_t>{0, 0, 1}));
+
+  // No item marked: the last line.
+  mixer->Values(kMux) = {0, 0, 0};
+  EXPECT_EQ(rec->SelectedMixerLine(), 2);
+}
+
+TEST_F(Engine, VolumeGoesToTheSelectedLineMonoOnceStereoTwice) {
+  ASSERT_TRUE(rec->SelectDevice(0));
+  ASSERT_TRUE(rec->SelectMixerLine(0));  // mono microphone
+  EXPECT_EQ(rec->MixerLineVolume(), 40000);
+  mixer->ClearWrites();
+  rec->MixerLineVolume(12345);
+  ASSERT_EQ(mixer->Writes().size(), 1u);
+  EXPECT_EQ(mixer->Writes()[0].controlId, 0x100u);
+  EXPECT_EQ(mixer->Writes()[0].values, std::vector<uint32_t>{12345});
+
+  ASSERT_TRUE(rec->SelectMixerLine(1));  // stereo line in
+  EXPECT_EQ(rec->MixerLineVolume(), 1000);  // the left channel
+  mixer->ClearWrites();
+  rec->MixerLineVolume(65535);
+  ASSERT_EQ(mixer->Writes().size(), 1u);
+  EXPECT_EQ(mixer->Writes()[0].controlId, 0x101u);
+  EXPECT_EQ(mixer->Writes()[0].values, (std::vector<uint32_t>{65535, 65535}));
+  EXPECT_EQ(rec->MixerLineVolume(), 65535);
+}
+
+TEST_F(Engine, AMixerWithoutAWaveInDestinationHasNoLines) {
+  MixerTopology t;
+  t.name = "Só saída";
+  MixerDestinationDesc out;
+  out.lineId = 1;
+  out.componentType = 4;
+  out.controls.push_back(MixerControlDesc{0x300, MIXERCONTROL_CONTROLTYPE_MUX, 2, "Mux"});
+  t.destinations.push_back(out);
+  wave->AddDevice("Só saída");
+  mixer->AddMixer(2, t);
+  mixer->Values(0x300) = {0, 1};
+  ASSERT_TRUE(rec->SelectDevice(2));
+  mixer->ClearWrites();
+  EXPECT_EQ(rec->MixerLineCount(), 0);
+  EXPECT_EQ(rec->MixerLineName(0), "");
+  EXPECT_EQ(rec->MixerLineType(0), 0);
+  EXPECT_EQ(rec->MixerLineVolume(), 0);
+  rec->MixerLineVolume(100);
+  EXPECT_TRUE(rec->SelectMixerLine(0));
+  EXPECT_TRUE(mixer->Writes().empty());
+  EXPECT_EQ(mixer->Values(0x300), (std::vector<uint32_t>{0, 1}));
+}
