@@ -263,15 +263,17 @@ TEST(MediaMpvVideo, PlaysVideoInTheEnginesWindowWhenThereIsADisplay) {
   setMediaEngine(nullptr);
 }
 
-// Counts the sound server's streams that this program plays.
+// Counts the sound server's streams that this process plays. Other test programs may play to
+// the same server at the same time, so streams are told apart by their process id.
 int melvoraStreams() {
   std::unique_ptr<FILE, int (*)(FILE*)> p(::popen("pactl list sink-inputs 2>/dev/null", "r"),
                                           ::pclose);
   if (!p) return -1;
+  const std::string ownPid = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
   int count = 0;
   char line[512];
   while (std::fgets(line, sizeof line, p.get()))
-    if (std::strstr(line, "application.name = \"Melvora\"")) ++count;
+    if (std::strstr(line, ownPid.c_str())) ++count;
   return count;
 }
 
