@@ -42,9 +42,10 @@ class IIRFilter {
   bool Enabled() const noexcept { return enabled_; }
   void Enabled(bool value) noexcept { enabled_ = value; }
 
-  // Parameter writes store the value and, once samplerate is positive, recompute the
-  // coefficients (which clears the history). A write the design refuses raises
-  // melvora::Error and stores nothing.
+  // Parameter writes always store the value, then recompute the coefficients (which clears
+  // the history) when samplerate is positive and Frequency non-zero. A zero frequency counts
+  // as not set yet, like a zero rate: such a write only stores, and the last design stays in
+  // force. So the parameters can be written in any order; these writes never throw.
   float Bandwidth() const noexcept { return bandwidth_; }
   void Bandwidth(float value);
   int32_t IIRType() const noexcept { return type_; }
@@ -89,14 +90,6 @@ class IIRFilter {
   // reads the widened coefficients and the history before a run and writes the history back.
   friend class clsDSP;
 
-  struct Params {
-    int32_t type;
-    float gainDB;
-    float frequency;
-    int32_t samplerate;
-    float bandwidth;
-  };
-  Params Current() const noexcept { return {type_, gainDB_, frequency_, samplerate_, bandwidth_}; }
   // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, summed left to right in double precision (each
   // product of two floats is exact there) and stored as a float; then the history shifts.
   // The wide sum is what lets a 0 dB peaking filter give back every sample exactly: summed in
@@ -113,8 +106,10 @@ class IIRFilter {
   struct WideCoefficients {
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
   };
-  // Stores p; designs when its rate is positive (the design validates before storing).
-  void Apply(const Params& p);
+  // Why CreateBiquadIIR would refuse these values, or nullptr when it would design.
+  static const char* DesignRefusal(int32_t type, float freq, float srate) noexcept;
+  // Designs from the stored parameters when samplerate is positive and the design can run.
+  void UpdateCoefficients();
 
   bool enabled_ = true;
   int32_t type_ = 0;
