@@ -67,8 +67,13 @@ class IIRFilter {
 
   const BiquadCoefficients& Coefficients() const noexcept { return c_; }
 
+ private:
+  // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
+  // reads the widened coefficients and the history before a run and writes the history back.
+  friend class clsDSP;
+
   // One 16-bit sample through the filter, ignoring Enabled; the array method is this applied
-  // to each element in turn. Exposed so the effects chain can run several bands per sample.
+  // to each element in turn. The effects chain (a friend) calls it to interleave its bands.
   int16_t Step16(int16_t sample) noexcept {
     const double y = Filter(dsp::ToUnit16(sample));
     if (y > 1.0) return 32767;
@@ -84,11 +89,6 @@ class IIRFilter {
     if (y != y) return 128;
     return static_cast<uint8_t>(dsp::RoundHalfEven(y * 127.0 + 128.0));
   }
-
- private:
-  // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
-  // reads the widened coefficients and the history before a run and writes the history back.
-  friend class clsDSP;
 
   // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, summed left to right in double precision (each
   // product of two floats is exact there) and stored as a float; then the history shifts.
