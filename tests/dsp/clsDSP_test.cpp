@@ -349,6 +349,36 @@ TEST(clsDSP, PhaseShiftStagesReadTheMemoryTheirPredecessorJustWrote) {
   }
 }
 
+// Settings within the settings window's ranges at 8000 Hz drive the chain past the float
+// range; once the user goes back to sane settings the effect must work again, exactly as a
+// fresh chain would, instead of staying silent on memories that hold NaN.
+TEST(clsDSP, PhaseShiftRecoversAfterTheChainOverflowed) {
+  clsDSP d = Ready(8000, 1, clsDSP::kPhaseShift);
+  d.PhaseShiftDry(0.5f);
+  d.PhaseShiftWet(-1.0f);
+  d.PhaseShiftFeedback(-0.9f);
+  d.PhaseShiftSweepRate(1.5f);
+  d.PhaseShiftSweepRange(6.0f);
+  d.PhaseShiftFrequency(150.0f);
+  auto wild = Noise(6000, 51, 12000);
+  d.ProcessSamples(wild);
+  EXPECT_EQ(std::vector<int16_t>(wild.end() - 100, wild.end()), std::vector<int16_t>(100, 0))
+      << "these settings no longer overflow; pick others";
+
+  d.PhaseShiftDry(1.0f);
+  d.PhaseShiftWet(1.0f);
+  d.PhaseShiftFeedback(0.5f);
+  d.PhaseShiftSweepRate(1.0f);
+  d.PhaseShiftSweepRange(4.0f);
+  d.PhaseShiftFrequency(100.0f);
+  clsDSP fresh = Ready(8000, 1, clsDSP::kPhaseShift);
+  const auto input = Noise(3000, 52, 12000);
+  auto a = input, b = input;
+  d.ProcessSamples(a);
+  fresh.ProcessSamples(b);
+  EXPECT_EQ(a, b);
+}
+
 void CheckChainFixture();
 void CheckBlockSplitting();
 
