@@ -39,16 +39,19 @@ struct FrontStage {
       const float x = ToUnit16(s);
       const float c = (1.0f - wp) / (1.0f + wp);
       const float u = x + m4 * fb;
-      // Each stage: o = c * (i + o') - i', where i' of stage k > 1 is the previous output of
-      // stage k - 1, that is its memory from before this sample.
+      // The stages run one after the other, each o = c * (i + o') - i' followed at once by
+      // its memory update. Stage k > 1 has no input memory of its own: its i' is the output
+      // memory of stage k - 1, which that stage has just overwritten with this sample's
+      // output. So i' equals i there, and the chain is not a true all-pass; the recorded
+      // output of this effect depends on exactly this order.
       const float o1 = c * (u + m1) - m0;
-      const float o2 = c * (o1 + m2) - m1;
-      const float o3 = c * (o2 + m3) - m2;
-      const float o4 = c * (o3 + m4) - m3;
       m0 = u;
       m1 = o1;
+      const float o2 = c * (o1 + m2) - m1;
       m2 = o2;
+      const float o3 = c * (o2 + m3) - m2;
       m3 = o3;
+      const float o4 = c * (o3 + m4) - m3;
       m4 = o4;
       const float out = o4 * wet + x * dry;
       wp = wp * mul;

@@ -17,16 +17,10 @@ float Sinh(double x) { return static_cast<float>((std::exp(x) - std::exp(-x)) / 
 }  // namespace
 
 void IIRFilter::CreateBiquadIIR(int32_t type, float dBgain, float freq, float srate, float bandwidth) {
-  // Refuse before anything is stored: these make the normalisation divide zero by zero or
-  // divide by a zero rate or a zero sine.
-  if (type < kLowPass || type > kPeaking) throw Error(kInvalidArgument, "invalid filter type");
-  const double roundedRate = std::nearbyint(static_cast<double>(srate));
-  if (srate == 0.0f || !(roundedRate >= -2147483648.0 && roundedRate <= 2147483647.0)) {
-    throw Error(kInvalidArgument, "invalid samplerate");
-  }
-  if (freq == 0.0f) throw Error(kInvalidArgument, "invalid frequency");
+  // Refuse before anything is stored.
+  if (const char* why = DesignRefusal(type, freq, srate)) throw Error(kInvalidArgument, why);
 
-  samplerate_ = static_cast<int32_t>(roundedRate);
+  samplerate_ = static_cast<int32_t>(std::nearbyint(static_cast<double>(srate)));
   frequency_ = freq;
   bandwidth_ = bandwidth;
   gainDB_ = dBgain;
@@ -85,40 +79,41 @@ void IIRFilter::CreateBiquadIIR(int32_t type, float dBgain, float freq, float sr
   d_ = {c_.b0, c_.b1, c_.b2, c_.a1, c_.a2};
 }
 
-void IIRFilter::Apply(const Params& p) {
-  if (p.samplerate > 0) {
-    CreateBiquadIIR(p.type, p.gainDB, p.frequency, static_cast<float>(p.samplerate), p.bandwidth);
-    return;
-  }
-  type_ = p.type;
-  gainDB_ = p.gainDB;
-  frequency_ = p.frequency;
-  samplerate_ = p.samplerate;
-  bandwidth_ = p.bandwidth;
+// A type outside 0 to 3 makes the normalisation divide zero by zero; a zero rate or a zero
+// frequency (sine 0) divides by zero; a rate that does not round into 32 bits cannot be stored.
+const char* IIRFilter::DesignRefusal(int32_t type, float freq, float srate) noexcept {
+  if (type < kLowPass || type > kPeaking) return "invalid filter type";
+  const double roundedRate = std::nearbyint(static_cast<double>(srate));
+  if (srate == 0.0f || !(roundedRate >= -2147483648.0 && roundedRate <= 2147483647.0)) return "invalid samplerate";
+  if (freq == 0.0f) return "invalid frequency";
+  return nullptr;
+}
+
+void IIRFilter::UpdateCoefficients() {
+  if (samplerate_ <= 0) return;
+  const float rate = static_cast<float>(samplerate_);
+  if (DesignRefusal(type_, frequency_, rate) != nullptr) return;
+  CreateBiquadIIR(type_, gainDB_, frequency_, rate, bandwidth_);
 }
 
 void IIRFilter::Bandwidth(float value) {
-  Params p = Current();
-  p.bandwidth = value;
-  Apply(p);
+  bandwidth_ = value;
+  UpdateCoefficients();
 }
 
 void IIRFilter::GainDB(float value) {
-  Params p = Current();
-  p.gainDB = value;
-  Apply(p);
+  gainDB_ = value;
+  UpdateCoefficients();
 }
 
 void IIRFilter::Frequency(float value) {
-  Params p = Current();
-  p.frequency = value;
-  Apply(p);
+  frequency_ = value;
+  UpdateCoefficients();
 }
 
 void IIRFilter::samplerate(int32_t value) {
-  Params p = Current();
-  p.samplerate = value;
-  Apply(p);
+  samplerate_ = value;
+  UpdateCoefficients();
 }
 
 void IIRFilter::ProcessSamples_16bit(std::vector<int16_t>& samples) noexcept {

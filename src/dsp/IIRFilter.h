@@ -42,9 +42,10 @@ class IIRFilter {
   bool Enabled() const noexcept { return enabled_; }
   void Enabled(bool value) noexcept { enabled_ = value; }
 
-  // Parameter writes store the value and, once samplerate is positive, recompute the
-  // coefficients (which clears the history). A write the design refuses raises
-  // melvora::Error and stores nothing.
+  // Parameter writes always store the value, then recompute the coefficients (which clears
+  // the history) when samplerate is positive and Frequency non-zero. A zero frequency counts
+  // as not set yet, like a zero rate: such a write only stores, and the last design stays in
+  // force. So the parameters can be written in any order; these writes never throw.
   float Bandwidth() const noexcept { return bandwidth_; }
   void Bandwidth(float value);
   int32_t IIRType() const noexcept { return type_; }
@@ -66,8 +67,13 @@ class IIRFilter {
 
   const BiquadCoefficients& Coefficients() const noexcept { return c_; }
 
+ private:
+  // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
+  // reads the widened coefficients and the history before a run and writes the history back.
+  friend class clsDSP;
+
   // One 16-bit sample through the filter, ignoring Enabled; the array method is this applied
-  // to each element in turn. Exposed so the effects chain can run several bands per sample.
+  // to each element in turn. The effects chain (a friend) calls it to interleave its bands.
   int16_t Step16(int16_t sample) noexcept {
     const double y = Filter(dsp::ToUnit16(sample));
     if (y > 1.0) return 32767;
@@ -84,19 +90,6 @@ class IIRFilter {
     return static_cast<uint8_t>(dsp::RoundHalfEven(y * 127.0 + 128.0));
   }
 
- private:
-  // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
-  // reads the widened coefficients and the history before a run and writes the history back.
-  friend class clsDSP;
-
-  struct Params {
-    int32_t type;
-    float gainDB;
-    float frequency;
-    int32_t samplerate;
-    float bandwidth;
-  };
-  Params Current() const noexcept { return {type_, gainDB_, frequency_, samplerate_, bandwidth_}; }
   // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, summed left to right in double precision (each
   // product of two floats is exact there) and stored as a float; then the history shifts.
   // The wide sum is what lets a 0 dB peaking filter give back every sample exactly: summed in
@@ -113,8 +106,10 @@ class IIRFilter {
   struct WideCoefficients {
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
   };
-  // Stores p; designs when its rate is positive (the design validates before storing).
-  void Apply(const Params& p);
+  // Why CreateBiquadIIR would refuse these values, or nullptr when it would design.
+  static const char* DesignRefusal(int32_t type, float freq, float srate) noexcept;
+  // Designs from the stored parameters when samplerate is positive and the design can run.
+  void UpdateCoefficients();
 
   bool enabled_ = true;
   int32_t type_ = 0;

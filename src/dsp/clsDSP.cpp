@@ -297,11 +297,18 @@ void clsDSP::ProcessSamples(std::vector<int16_t>& samples) noexcept {
   if (front.phase) {
     wp_ = front.wp;
     sweepMul_ = front.mul;
-    mem_[0] = front.m0;
-    mem_[1] = front.m1;
-    mem_[2] = front.m2;
-    mem_[3] = front.m3;
-    mem_[4] = front.m4;
+    // Some settings the settings window offers make the chain unstable (a negative frequency,
+    // or a wide sweep with strong feedback at 8000 Hz): its memories overflow to infinity and
+    // then NaN, and since they are never cleared the effect would give silence for the rest
+    // of the object's life, whatever the user sets afterwards. A chain that has overflowed
+    // restarts from rest at the next block instead.
+    const bool finite = std::isfinite(front.m0) && std::isfinite(front.m1) && std::isfinite(front.m2) &&
+                        std::isfinite(front.m3) && std::isfinite(front.m4);
+    mem_[0] = finite ? front.m0 : 0.0f;
+    mem_[1] = finite ? front.m1 : 0.0f;
+    mem_[2] = finite ? front.m2 : 0.0f;
+    mem_[3] = finite ? front.m3 : 0.0f;
+    mem_[4] = finite ? front.m4 : 0.0f;
   }
 }
 

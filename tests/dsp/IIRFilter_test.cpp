@@ -221,11 +221,33 @@ TEST(IIRFilter, DegenerateDesignsAreRefusedWithoutChange) {
     twin.ProcessSamples_16bit(b);
     EXPECT_EQ(a, b) << c.text;
   }
-  // The same refusal through a property write leaves the stored value.
-  IIRFilter g;
-  g.CreateBiquadIIR(IIRFilter::kPeaking, 2.0f, 400.0f, 8000.0f, 0.7f);
-  EXPECT_THROW(g.Frequency(0.0f), Error);
-  EXPECT_EQ(g.Frequency(), 400.0f);
+}
+
+// Property writes store whatever the other parameters hold: with the rate written first, the
+// filter is designed as soon as the frequency arrives; a zero frequency later only stores.
+TEST(IIRFilter, SettersInAnyOrderDesignOnceRateAndFrequencyAreSet) {
+  IIRFilter direct;
+  direct.CreateBiquadIIR(IIRFilter::kLowPass, 6.0f, 1000.0f, 44100.0f, 1.0f);
+
+  IIRFilter f;
+  f.samplerate(44100);
+  EXPECT_EQ(f.samplerate(), 44100);
+  f.GainDB(6.0f);
+  f.Bandwidth(1.0f);
+  ExpectSameCoefficients(f.Coefficients(), BiquadCoefficients{});
+  f.Frequency(1000.0f);
+  ExpectSameCoefficients(f.Coefficients(), direct.Coefficients());
+
+  auto warm = Noise(50, 31), same = warm;
+  f.ProcessSamples_16bit(warm);
+  direct.ProcessSamples_16bit(same);
+  f.Frequency(0.0f);
+  EXPECT_EQ(f.Frequency(), 0.0f);
+  ExpectSameCoefficients(f.Coefficients(), direct.Coefficients());
+  auto a = Noise(50, 32), b = a;  // neither the design nor the history was touched
+  f.ProcessSamples_16bit(a);
+  direct.ProcessSamples_16bit(b);
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -317,25 +317,66 @@ TEST(clsDSP, PhaseShiftDryOnlyIsUnity) {
   EXPECT_EQ(b, input);
 }
 
-// With the sweep held still (rate 0), no feedback and no dry share, the four stages form an
-// all-pass: an impulse's response keeps the impulse's energy and starts with -c^4's sign
-// pattern. A stage that read its neighbour's memory after it had been updated would not.
-TEST(clsDSP, PhaseShiftChainIsAnAllPass) {
+// The stages run in series and each updates its memories before the next one runs, so stage
+// k > 1 subtracts the output stage k - 1 has just produced: o_k = c (o_{k-1} + o_k') - o_{k-1}.
+// With the sweep held still (rate 0), no feedback and no dry share, the first sample of an
+// impulse is therefore c (c - 1)^3 (a true all-pass would give c^4, of the other sign), and
+// the rest follows the same recurrence, worked out here in double precision.
+TEST(clsDSP, PhaseShiftStagesReadTheMemoryTheirPredecessorJustWrote) {
   clsDSP d = Ready(8000, 1, clsDSP::kPhaseShift);
   d.PhaseShiftFeedback(0.0f);
   d.PhaseShiftDry(0.0f);
   d.PhaseShiftWet(1.0f);
   d.PhaseShiftSweepRate(0.0f);
   d.PhaseShiftFrequency(800.0f);  // wp = 800 pi / 8000, c = (1 - wp) / (1 + wp)
-  std::vector<int16_t> b(4000, 0);
+  std::vector<int16_t> b(64, 0);
   b[0] = 32767;
+  b[20] = -12000;
+  const std::vector<int16_t> input = b;
   d.ProcessSamples(b);
-  double energy = 0.0;
-  for (int16_t s : b) energy += static_cast<double>(s) * s;
-  const double full = 32767.0 * 32767.0;
-  EXPECT_NEAR(energy / full, 1.0, 1e-3);
+
   const double wp = 800.0 * 3.1415927 / 8000.0, c = (1 - wp) / (1 + wp);
-  EXPECT_NEAR(b[0], std::pow(c, 4) * 32767.0, 1.0);
+  EXPECT_NEAR(b[0], c * std::pow(c - 1.0, 3) * 32767.0, 1.0);
+  double prevIn = 0.0, prevOut[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  for (std::size_t n = 0; n < b.size(); ++n) {
+    const double x = input[n] / 32767.0;
+    double o[5];
+    o[1] = c * (x + prevOut[1]) - prevIn;
+    for (int k = 2; k <= 4; ++k) o[k] = c * (o[k - 1] + prevOut[k]) - o[k - 1];
+    prevIn = x;
+    for (int k = 1; k <= 4; ++k) prevOut[k] = o[k];
+    EXPECT_NEAR(b[n], o[4] * 32767.0, 1.0) << "sample " << n;
+  }
+}
+
+// Settings within the settings window's ranges at 8000 Hz drive the chain past the float
+// range; once the user goes back to sane settings the effect must work again, exactly as a
+// fresh chain would, instead of staying silent on memories that hold NaN.
+TEST(clsDSP, PhaseShiftRecoversAfterTheChainOverflowed) {
+  clsDSP d = Ready(8000, 1, clsDSP::kPhaseShift);
+  d.PhaseShiftDry(0.5f);
+  d.PhaseShiftWet(-1.0f);
+  d.PhaseShiftFeedback(-0.9f);
+  d.PhaseShiftSweepRate(1.5f);
+  d.PhaseShiftSweepRange(6.0f);
+  d.PhaseShiftFrequency(150.0f);
+  auto wild = Noise(6000, 51, 12000);
+  d.ProcessSamples(wild);
+  EXPECT_EQ(std::vector<int16_t>(wild.end() - 100, wild.end()), std::vector<int16_t>(100, 0))
+      << "these settings no longer overflow; pick others";
+
+  d.PhaseShiftDry(1.0f);
+  d.PhaseShiftWet(1.0f);
+  d.PhaseShiftFeedback(0.5f);
+  d.PhaseShiftSweepRate(1.0f);
+  d.PhaseShiftSweepRange(4.0f);
+  d.PhaseShiftFrequency(100.0f);
+  clsDSP fresh = Ready(8000, 1, clsDSP::kPhaseShift);
+  const auto input = Noise(3000, 52, 12000);
+  auto a = input, b = input;
+  d.ProcessSamples(a);
+  fresh.ProcessSamples(b);
+  EXPECT_EQ(a, b);
 }
 
 void CheckChainFixture();
