@@ -64,10 +64,10 @@ void EncoderWAV::SetPCMFormat(int32_t samplerate, int16_t Channels, const std::s
 
 void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                            const std::string& FormatTag) {
-  if (wfx_ptr == nullptr || wfx_len < 1) return;
+  if (wfx_len < 0 || (wfx_ptr == nullptr && wfx_len > 0)) return;
   const auto len = static_cast<std::size_t>(wfx_len);
   if (FormatBuffer_.size() < len) FormatBuffer_.assign(len, 0);
-  std::memcpy(FormatBuffer_.data(), wfx_ptr, len);
+  if (len > 0) std::memcpy(FormatBuffer_.data(), wfx_ptr, len);
   FormatLength_ = wfx_len;
   FormatID_ = FormatID;
   FormatTag_ = FormatTag;
@@ -122,13 +122,18 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
     return kEncoderStreamError;
   }
   Stream = AcmStream(handle);
-  SourceSize = static_cast<int32_t>(SourceFormat.nAvgBytesPerSec);
-  if (acmStreamSize(Stream.get(), static_cast<uint32_t>(SourceSize), &DestSize,
-                    ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR) {
+  // SourceSize changes only together with SourceBuffer: Encode's length check is what keeps
+  // its copy inside the buffer, also after a refused size query.
+  const uint32_t sourceSize = SourceFormat.nAvgBytesPerSec;
+  uint32_t destSize = 0;
+  if (acmStreamSize(Stream.get(), sourceSize, &destSize, ACM_STREAMSIZEF_SOURCE) !=
+      MMSYSERR_NOERROR) {
     Stream.reset();
     return kEncoderStreamError;
   }
-  SourceBuffer.assign(static_cast<std::size_t>(SourceSize), 0);
+  SourceSize = static_cast<int32_t>(sourceSize);
+  DestSize = destSize;
+  SourceBuffer.assign(sourceSize, 0);
   DestBuffer.assign(DestSize, 0);
   StreamHeader = ACMSTREAMHEADER{};
   StreamHeader.cbStruct = sizeof(ACMSTREAMHEADER);

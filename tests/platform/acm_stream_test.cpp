@@ -112,6 +112,11 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
   std::memcpy(&gsm16k[4], &r16k, 4);
   auto badExtra = Record(WAVE_FORMAT_ADPCM, 22050, 1);
   badExtra[24] ^= 1;  // a coefficient changed
+  // An IMA record that declares no extra bytes, in a buffer of exactly its 18 bytes: refused
+  // without reading past them.
+  auto imaNoExtra = Record(WAVE_FORMAT_IMA_ADPCM, 44100, 2);
+  imaNoExtra.resize(18);
+  imaNoExtra[16] = 0;
   const Case cases[] = {
       {Pcm(44100, 2, 8), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "8-bit source"},
       {Pcm(44100, 3), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "three channels"},
@@ -121,6 +126,7 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
       {Pcm(16000, 1), gsm16k, "GSM at 16000 Hz"},
       {Pcm(44100, 2), badSize, "wrong block align"},
       {Pcm(22050, 1), badExtra, "wrong coefficients"},
+      {Pcm(44100, 2), imaNoExtra, "extra bytes missing"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> dst = c.dst;

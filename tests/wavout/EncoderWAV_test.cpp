@@ -338,15 +338,26 @@ TEST(EncoderWAV, DestructionFinishesAnOpenEncoding) {
 
 TEST(EncoderWAV, SetFormatGrowsTheBufferAndIgnoresUnreadableRecords) {
   EncoderWAV e;
+  const auto rec = ImaStereoRecord();
   e.SetFormat(nullptr, 18, "a", "b");
-  e.SetFormat(e.FormatBuffer().data(), 0, "a", "b");
+  e.SetFormat(rec.data(), -1, "a", "b");
   EXPECT_EQ(e.FormatTag(), "PCM");
+  EXPECT_EQ(e.FormatID(), "44.1 kHz 16 Bit Stereo");
   EXPECT_EQ(e.FormatLength(), 18);
+  // Zero bytes are readable: nothing is copied, the length and texts are taken, and such a
+  // destination cannot be encoded into.
+  e.SetFormat(nullptr, 0, "none", "Z");
+  EXPECT_EQ(e.FormatTag(), "Z");
+  EXPECT_EQ(e.FormatID(), "none");
+  EXPECT_EQ(e.FormatLength(), 0);
+  EXPECT_EQ(e.FormatBuffer()[0], 1);  // the old record's bytes stay
+  TempDir dir;
+  EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("zero.wav")), 7);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zero.wav")));
   std::vector<uint8_t> big(131072 + 10, 0xAB);
   e.SetFormat(big.data(), static_cast<int32_t>(big.size()), "big", "BIG");
   EXPECT_EQ(e.FormatBuffer().size(), big.size());
   EXPECT_EQ(e.FormatLength(), static_cast<int32_t>(big.size()));
-  const auto rec = ImaStereoRecord();
   e.SetFormat(rec.data(), 20, "small", "S");
   EXPECT_EQ(e.FormatBuffer().size(), big.size());  // never shrunk
   EXPECT_EQ(e.FormatLength(), 20);
@@ -364,6 +375,10 @@ TEST(EncoderWAV, SetPcmFormatBuildsRecordAndText) {
       {QLocale(QLocale::English, QLocale::UnitedStates), 44100, 2, "44.1 16 Bit stereo"},
       {QLocale(QLocale::English, QLocale::UnitedStates), 48000, 1, "48 16 Bit mono"},
       {QLocale(QLocale::Portuguese, QLocale::Brazil), 11025, 1, "11 16 Bit mono"},
+      // 22.05 is a tie: halves go to the even neighbour, 22.0, written without decimals.
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), 22050, 1, "22 16 Bit mono"},
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), 22060, 2, "22,1 16 Bit stereo"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), 22150, 1, "22.2 16 Bit mono"},
   };
   for (const auto& c : cases) {
     QLocale::setDefault(c.locale);
