@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/acm_chooser.h"
+#include "platform/acm_formats.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "wavout/MakePCMFormat.h"
@@ -305,6 +306,27 @@ TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
   std::vector<uint8_t> tail(200);
   in.read(reinterpret_cast<char*>(tail.data()), 200);
   EXPECT_EQ(tail, last);
+}
+
+TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
+  // MPEG Layer-3 holds frames back until the end flush; with the write position just below
+  // the limit those bytes would pass it, so they are dropped and the header stays valid.
+  TempDir dir;
+  const auto path = dir.file("flush.wav");
+  EncoderWAV e;
+  const auto rec = platform::MakeDestinationRecord(platform::WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128);
+  ASSERT_TRUE(rec);
+  e.SetFormat(rec->data(), static_cast<int32_t>(rec->size()), "mp3", "MPEG Layer-3");
+  ASSERT_EQ(e.EncoderInit(44100, 2, path), 0);
+  const auto pcm = testing::TwoTones(44100, 2, 0.25);
+  int32_t used = 0;
+  ASSERT_EQ(e.Encode(pcm.data(), static_cast<int32_t>(pcm.size() * 2), used), 0);
+  const auto written = std::filesystem::file_size(path);
+  EncoderWAVTestAccess::SeekTo(e, 0xFFFFFFFFull - 10);
+  ASSERT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), written);
+  const auto file = ReadBytes(path);
+  EXPECT_EQ(U32At(file, 4), static_cast<uint32_t>(written - 8));
 }
 
 TEST(EncoderWAV, FileCanBeReadWhileItIsWritten) {
