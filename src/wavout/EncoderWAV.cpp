@@ -23,11 +23,16 @@ void PutU32(uint8_t* at, uint32_t v) {
 // separator, no decimal part when whole.
 std::string PcmDescription(int32_t samplerate, int16_t channels) {
   const auto tenths = static_cast<int64_t>(std::nearbyint(static_cast<double>(samplerate) / 100.0));
-  const int64_t whole = tenths / 10;
-  const int64_t frac = tenths % 10;
-  std::string text = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
-  if (frac != 0) text += DecimalSeparator() + std::to_string(frac < 0 ? -frac : frac);
-  return text + " 16 Bit " + (channels == 2 ? "stereo" : "mono");
+  const int64_t magnitude = tenths < 0 ? -tenths : tenths;
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    text += DecimalSeparator();
+    text += std::to_string(magnitude % 10);
+  }
+  text += " 16 Bit ";
+  text += channels == 2 ? "stereo" : "mono";
+  return text;
 }
 
 std::string TrimAtNul(const char* text, std::size_t size) {
