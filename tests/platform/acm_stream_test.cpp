@@ -9,20 +9,10 @@
 
 #include "platform/acm.h"
 #include "platform/acm_formats.h"
+#include "platform/acm_test_support.h"
 
 namespace melvora::platform {
 namespace {
-
-WAVEFORMATEX Pcm(uint32_t rate, uint16_t ch, uint16_t bits = 16) {
-  WAVEFORMATEX w;
-  w.wFormatTag = WAVE_FORMAT_PCM;
-  w.nChannels = ch;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = bits;
-  w.nBlockAlign = static_cast<uint16_t>(bits / 8 * ch);
-  w.nAvgBytesPerSec = w.nBlockAlign * rate;
-  return w;
-}
 
 std::vector<uint8_t> Record(uint16_t tag, uint32_t rate, uint16_t ch, uint32_t param = 0) {
   auto r = MakeDestinationRecord(tag, rate, ch, param);
