@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,12 +85,22 @@ void BM_EncoderWAV(benchmark::State& state) {
       state.SkipWithError("EncoderInit failed");
       return;
     }
+    // Block codecs consume whole codec blocks only; the rest goes again at the head of the
+    // next block, so every format encodes the whole input, as the command line does.
+    std::vector<uint8_t> block(kBlock);
+    std::size_t held = 0;
     int32_t used = 0;
-    for (std::size_t at = 0; at + kBlock <= input.size(); at += kBlock) {
-      if (e.Encode(input.data() + at, kBlock, used) != 0) {
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t add = std::min<std::size_t>(kBlock - held, input.size() - at);
+      std::memcpy(block.data() + held, input.data() + at, add);
+      at += add;
+      held += add;
+      if (e.Encode(block.data(), static_cast<int32_t>(held), used) != 0) {
         state.SkipWithError("Encode failed");
         return;
       }
+      std::memmove(block.data(), block.data() + used, held - static_cast<std::size_t>(used));
+      held -= static_cast<std::size_t>(used);
     }
     e.EncoderClose();
   }

@@ -192,7 +192,11 @@ bool IsConvertible(const WAVEFORMATEX& source, const uint8_t* record) {
   }
   const auto expected = MakeDestinationRecord(d.wFormatTag, d.nSamplesPerSec, d.nChannels, param);
   if (!expected) return false;
-  return std::memcmp(expected->data(), record, expected->size()) == 0;
+  // The 18 fixed bytes first: only once their cbSize matches are the extra bytes read, so a
+  // record is never read past the length it declares.
+  return std::memcmp(expected->data(), record, kWaveFormatSize) == 0 &&
+         std::memcmp(expected->data() + kWaveFormatSize, record + kWaveFormatSize,
+                     expected->size() - kWaveFormatSize) == 0;
 }
 
 std::string AcmTagName(uint16_t tag) {

@@ -21,7 +21,9 @@ class Encoder {
   virtual std::string Description() const = 0;
   virtual std::string Extension() const = 0;
   virtual int32_t EncoderInit(int32_t samplerate, int16_t Channels, const std::string& output) = 0;
-  // Reads buffer_len bytes at buffer_ptr; buffer_used receives the bytes consumed.
+  // Reads buffer_len bytes at buffer_ptr; buffer_used receives the bytes consumed (left
+  // untouched when the block is refused with 8). Bytes not consumed are not kept: a caller
+  // that wants them encoded passes them again at the head of its next block.
   virtual int32_t Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& buffer_used) = 0;
   virtual int32_t EncoderClose() = 0;
   virtual int32_t EncoderMetrics(int32_t info) const = 0;

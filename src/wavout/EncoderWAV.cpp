@@ -23,11 +23,16 @@ void PutU32(uint8_t* at, uint32_t v) {
 // separator, no decimal part when whole.
 std::string PcmDescription(int32_t samplerate, int16_t channels) {
   const auto tenths = static_cast<int64_t>(std::nearbyint(static_cast<double>(samplerate) / 100.0));
-  const int64_t whole = tenths / 10;
-  const int64_t frac = tenths % 10;
-  std::string text = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
-  if (frac != 0) text += DecimalSeparator() + std::to_string(frac < 0 ? -frac : frac);
-  return text + " 16 Bit " + (channels == 2 ? "stereo" : "mono");
+  const int64_t magnitude = tenths < 0 ? -tenths : tenths;
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) {
+    text += DecimalSeparator();
+    text += std::to_string(magnitude % 10);
+  }
+  text += " 16 Bit ";
+  text += channels == 2 ? "stereo" : "mono";
+  return text;
 }
 
 std::string TrimAtNul(const char* text, std::size_t size) {
@@ -64,10 +69,10 @@ void EncoderWAV::SetPCMFormat(int32_t samplerate, int16_t Channels, const std::s
 
 void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                            const std::string& FormatTag) {
-  if (wfx_ptr == nullptr || wfx_len < 1) return;
+  if (wfx_len < 0 || (wfx_ptr == nullptr && wfx_len > 0)) return;
   const auto len = static_cast<std::size_t>(wfx_len);
   if (FormatBuffer_.size() < len) FormatBuffer_.assign(len, 0);
-  std::memcpy(FormatBuffer_.data(), wfx_ptr, len);
+  if (len > 0) std::memcpy(FormatBuffer_.data(), wfx_ptr, len);
   FormatLength_ = wfx_len;
   FormatID_ = FormatID;
   FormatTag_ = FormatTag;
@@ -122,13 +127,18 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
     return kEncoderStreamError;
   }
   Stream = AcmStream(handle);
-  SourceSize = static_cast<int32_t>(SourceFormat.nAvgBytesPerSec);
-  if (acmStreamSize(Stream.get(), static_cast<uint32_t>(SourceSize), &DestSize,
-                    ACM_STREAMSIZEF_SOURCE) != MMSYSERR_NOERROR) {
+  // SourceSize changes only together with SourceBuffer: Encode's length check is what keeps
+  // its copy inside the buffer, also after a refused size query.
+  const uint32_t sourceSize = SourceFormat.nAvgBytesPerSec;
+  uint32_t destSize = 0;
+  if (acmStreamSize(Stream.get(), sourceSize, &destSize, ACM_STREAMSIZEF_SOURCE) !=
+      MMSYSERR_NOERROR) {
     Stream.reset();
     return kEncoderStreamError;
   }
-  SourceBuffer.assign(static_cast<std::size_t>(SourceSize), 0);
+  SourceSize = static_cast<int32_t>(sourceSize);
+  DestSize = destSize;
+  SourceBuffer.assign(sourceSize, 0);
   DestBuffer.assign(DestSize, 0);
   StreamHeader = ACMSTREAMHEADER{};
   StreamHeader.cbStruct = sizeof(ACMSTREAMHEADER);

@@ -47,7 +47,9 @@ class EncoderWAV final : public Encoder {
 
   void SetPCMFormat(int32_t samplerate, int16_t Channels, const std::string& FormatID,
                     const std::string& FormatTag);
-  // A null record or a length below 1 is not readable: nothing changes.
+  // A negative length, or a null record with a positive length, is not readable: nothing
+  // changes. A zero length copies nothing but still sets FormatLength and the texts (such a
+  // destination is then refused by EncoderInit).
   void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                  const std::string& FormatTag);
   int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,

@@ -9,20 +9,10 @@
 #include <cstring>
 
 #include "platform/acm.h"
+#include "platform/acm_test_support.h"
 
 namespace melvora::platform {
 namespace {
-
-WAVEFORMATEX Pcm16(uint32_t rate, uint16_t ch) {
-  WAVEFORMATEX w;
-  w.wFormatTag = WAVE_FORMAT_PCM;
-  w.nChannels = ch;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = 16;
-  w.nBlockAlign = static_cast<uint16_t>(2 * ch);
-  w.nAvgBytesPerSec = w.nBlockAlign * rate;
-  return w;
-}
 
 class Chooser : public ::testing::Test {
  protected:
@@ -40,7 +30,7 @@ class Chooser : public ::testing::Test {
     SetFormatChooserHook({});
     QLocale::setDefault(QLocale::c());
   }
-  WAVEFORMATEX source_ = Pcm16(8000, 1);
+  WAVEFORMATEX source_ = Pcm(8000, 1);
   std::vector<uint8_t> buffer_;
   ACMFORMATCHOOSEA request_;
 };
@@ -114,7 +104,7 @@ TEST_F(Chooser, BadRequestsAreRefusedWithoutADialog) {
   r = request_;
   r.pwfxEnum = nullptr;
   EXPECT_EQ(acmFormatChooseA(&r), MMSYSERR_INVALPARAM);
-  WAVEFORMATEX bad = Pcm16(44100, 4);
+  WAVEFORMATEX bad = Pcm(44100, 4);
   r = request_;
   r.pwfxEnum = &bad;
   EXPECT_EQ(acmFormatChooseA(&r), ACMERR_NOTPOSSIBLE);

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <initializer_list>
 
+#include "platform/acm_test_support.h"
+
 namespace melvora::platform {
 namespace {
 
@@ -24,17 +26,6 @@ std::vector<uint8_t> Head(uint16_t tag, uint16_t ch, uint32_t rate, uint32_t avg
   P16(v, bits);
   P16(v, cb);
   return v;
-}
-
-WAVEFORMATEX Pcm16(uint32_t rate, uint16_t ch) {
-  WAVEFORMATEX w;
-  w.wFormatTag = WAVE_FORMAT_PCM;
-  w.nChannels = ch;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = 16;
-  w.nBlockAlign = static_cast<uint16_t>(2 * ch);
-  w.nAvgBytesPerSec = w.nBlockAlign * rate;
-  return w;
 }
 
 TEST(AcmFormats, RecordsAreWhatWavReadersExpect) {
@@ -106,7 +97,7 @@ TEST(AcmFormats, DescriptionsUseTheLocaleSeparator) {
 
 TEST(AcmFormats, CatalogueOffersOnlyWhatConvertsFromTheInput) {
   for (const auto& [rate, ch] : {std::pair<uint32_t, uint16_t>{8000, 1}, {44100, 2}, {12345, 2}}) {
-    const auto src = Pcm16(rate, ch);
+    const auto src = Pcm(rate, ch);
     const auto tags = ConvertibleFormats(src);
     ASSERT_FALSE(tags.empty());
     EXPECT_EQ(tags.front().name, "PCM");
@@ -130,12 +121,12 @@ TEST(AcmFormats, CatalogueOffersOnlyWhatConvertsFromTheInput) {
     EXPECT_TRUE(sourceRateOffered) << rate;
   }
   // Not a 16-bit PCM input: nothing is offered.
-  auto eight = Pcm16(8000, 1);
+  auto eight = Pcm(8000, 1);
   eight.wBitsPerSample = 8;
   eight.nBlockAlign = 1;
   eight.nAvgBytesPerSec = 8000;
   EXPECT_TRUE(ConvertibleFormats(eight).empty());
-  EXPECT_TRUE(ConvertibleFormats(Pcm16(0, 1)).empty());
+  EXPECT_TRUE(ConvertibleFormats(Pcm(0, 1)).empty());
 }
 
 }  // namespace

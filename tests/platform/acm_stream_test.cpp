@@ -9,20 +9,10 @@
 
 #include "platform/acm.h"
 #include "platform/acm_formats.h"
+#include "platform/acm_test_support.h"
 
 namespace melvora::platform {
 namespace {
-
-WAVEFORMATEX Pcm(uint32_t rate, uint16_t ch, uint16_t bits = 16) {
-  WAVEFORMATEX w;
-  w.wFormatTag = WAVE_FORMAT_PCM;
-  w.nChannels = ch;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = bits;
-  w.nBlockAlign = static_cast<uint16_t>(bits / 8 * ch);
-  w.nAvgBytesPerSec = w.nBlockAlign * rate;
-  return w;
-}
 
 std::vector<uint8_t> Record(uint16_t tag, uint32_t rate, uint16_t ch, uint32_t param = 0) {
   auto r = MakeDestinationRecord(tag, rate, ch, param);
@@ -112,6 +102,11 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
   std::memcpy(&gsm16k[4], &r16k, 4);
   auto badExtra = Record(WAVE_FORMAT_ADPCM, 22050, 1);
   badExtra[24] ^= 1;  // a coefficient changed
+  // An IMA record that declares no extra bytes, in a buffer of exactly its 18 bytes: refused
+  // without reading past them.
+  auto imaNoExtra = Record(WAVE_FORMAT_IMA_ADPCM, 44100, 2);
+  imaNoExtra.resize(18);
+  imaNoExtra[16] = 0;
   const Case cases[] = {
       {Pcm(44100, 2, 8), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "8-bit source"},
       {Pcm(44100, 3), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "three channels"},
@@ -121,6 +116,7 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
       {Pcm(16000, 1), gsm16k, "GSM at 16000 Hz"},
       {Pcm(44100, 2), badSize, "wrong block align"},
       {Pcm(22050, 1), badExtra, "wrong coefficients"},
+      {Pcm(44100, 2), imaNoExtra, "extra bytes missing"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> dst = c.dst;

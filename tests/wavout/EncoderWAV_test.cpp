@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/acm_chooser.h"
+#include "platform/acm_formats.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "wavout/MakePCMFormat.h"
@@ -307,6 +308,27 @@ TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
   EXPECT_EQ(tail, last);
 }
 
+TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
+  // MPEG Layer-3 holds frames back until the end flush; with the write position just below
+  // the limit those bytes would pass it, so they are dropped and the header stays valid.
+  TempDir dir;
+  const auto path = dir.file("flush.wav");
+  EncoderWAV e;
+  const auto rec = platform::MakeDestinationRecord(platform::WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128);
+  ASSERT_TRUE(rec);
+  e.SetFormat(rec->data(), static_cast<int32_t>(rec->size()), "mp3", "MPEG Layer-3");
+  ASSERT_EQ(e.EncoderInit(44100, 2, path), 0);
+  const auto pcm = testing::TwoTones(44100, 2, 0.25);
+  int32_t used = 0;
+  ASSERT_EQ(e.Encode(pcm.data(), static_cast<int32_t>(pcm.size() * 2), used), 0);
+  const auto written = std::filesystem::file_size(path);
+  EncoderWAVTestAccess::SeekTo(e, 0xFFFFFFFFull - 10);
+  ASSERT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), written);
+  const auto file = ReadBytes(path);
+  EXPECT_EQ(U32At(file, 4), static_cast<uint32_t>(written - 8));
+}
+
 TEST(EncoderWAV, FileCanBeReadWhileItIsWritten) {
   TempDir dir;
   const auto path = dir.file("live.wav");
@@ -338,15 +360,26 @@ TEST(EncoderWAV, DestructionFinishesAnOpenEncoding) {
 
 TEST(EncoderWAV, SetFormatGrowsTheBufferAndIgnoresUnreadableRecords) {
   EncoderWAV e;
+  const auto rec = ImaStereoRecord();
   e.SetFormat(nullptr, 18, "a", "b");
-  e.SetFormat(e.FormatBuffer().data(), 0, "a", "b");
+  e.SetFormat(rec.data(), -1, "a", "b");
   EXPECT_EQ(e.FormatTag(), "PCM");
+  EXPECT_EQ(e.FormatID(), "44.1 kHz 16 Bit Stereo");
   EXPECT_EQ(e.FormatLength(), 18);
+  // Zero bytes are readable: nothing is copied, the length and texts are taken, and such a
+  // destination cannot be encoded into.
+  e.SetFormat(nullptr, 0, "none", "Z");
+  EXPECT_EQ(e.FormatTag(), "Z");
+  EXPECT_EQ(e.FormatID(), "none");
+  EXPECT_EQ(e.FormatLength(), 0);
+  EXPECT_EQ(e.FormatBuffer()[0], 1);  // the old record's bytes stay
+  TempDir dir;
+  EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("zero.wav")), 7);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zero.wav")));
   std::vector<uint8_t> big(131072 + 10, 0xAB);
   e.SetFormat(big.data(), static_cast<int32_t>(big.size()), "big", "BIG");
   EXPECT_EQ(e.FormatBuffer().size(), big.size());
   EXPECT_EQ(e.FormatLength(), static_cast<int32_t>(big.size()));
-  const auto rec = ImaStereoRecord();
   e.SetFormat(rec.data(), 20, "small", "S");
   EXPECT_EQ(e.FormatBuffer().size(), big.size());  // never shrunk
   EXPECT_EQ(e.FormatLength(), 20);
@@ -364,6 +397,10 @@ TEST(EncoderWAV, SetPcmFormatBuildsRecordAndText) {
       {QLocale(QLocale::English, QLocale::UnitedStates), 44100, 2, "44.1 16 Bit stereo"},
       {QLocale(QLocale::English, QLocale::UnitedStates), 48000, 1, "48 16 Bit mono"},
       {QLocale(QLocale::Portuguese, QLocale::Brazil), 11025, 1, "11 16 Bit mono"},
+      // 22.05 is a tie: halves go to the even neighbour, 22.0, written without decimals.
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), 22050, 1, "22 16 Bit mono"},
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), 22060, 2, "22,1 16 Bit stereo"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), 22150, 1, "22.2 16 Bit mono"},
   };
   for (const auto& c : cases) {
     QLocale::setDefault(c.locale);

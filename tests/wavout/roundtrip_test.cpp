@@ -67,6 +67,9 @@ const Family kFamilies[] = {
      SF_FORMAT_MS_ADPCM, AV_CODEC_ID_ADPCM_MS, 18, 0},
     {"GSM 6.10", platform::WAVE_FORMAT_GSM610, 8000, 1, [](const WAVEFORMATEX&) { return true; },
      SF_FORMAT_GSM610, AV_CODEC_ID_GSM_MS, 12, 400},
+    // Off its own 8000 Hz the codec still runs: other WAV writers store these rates too.
+    {"GSM 6.10 at 22050 Hz", platform::WAVE_FORMAT_GSM610, 22050, 1,
+     [](const WAVEFORMATEX&) { return true; }, SF_FORMAT_GSM610, AV_CODEC_ID_GSM_MS, 15, 400},
     {"MPEG Layer-3", platform::WAVE_FORMAT_MPEGLAYER3, 44100, 2,
      [](const WAVEFORMATEX& w) { return w.nAvgBytesPerSec == 128000 / 8; }, 0, AV_CODEC_ID_MP3,
      15, 3000},
