@@ -197,6 +197,8 @@ void PlayerWindow::BuildWindow() {
   posSlider_->setAutoFillBackground(true);
   posSlider_->setFocusPolicy(Qt::NoFocus);
   posSlider_->setToolTip(QStringLiteral("Position Slider"));
+  // Movement over the slider holds it in its bounds also when no button is down.
+  posSlider_->setMouseTracking(true);
   posSlider_->installEventFilter(this);
   posSlider_->raise();
   SliderColour(kSliderBlue);
@@ -426,6 +428,9 @@ void PlayerWindow::OrderlyEnd() {
   PlayAction(2);
   Unload(scope_);
   Unload(recorder_);
+  // Only "Sair" leaves the add-files window open; any other end takes it along, so the program
+  // ends instead of living on behind a lone add-files window.
+  Unload(addFiles_);
 }
 
 void PlayerWindow::OnSobre() {

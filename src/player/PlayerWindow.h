@@ -71,8 +71,9 @@ class PlayerWindow : public QWidget {
   void PositionTick();  // Timer1
   void AdvanceTick();   // PlayNxt
 
-  // The orderly end of the window (devices closed, later windows unloaded), without saving the
-  // playlist; only "Sair" saves. Runs once; closing the window or destroying it runs it too.
+  // The orderly end of the window (devices closed, later windows unloaded, the add-files window
+  // included), without saving the playlist; only "Sair" saves. Runs once; closing the window or
+  // destroying it runs it too.
   void OrderlyEnd();
 
   // State.
@@ -107,8 +108,8 @@ class PlayerWindow : public QWidget {
   // The advance timer (1 ms). It is enabled from the load for the window's whole life, but
   // sleeps while its condition cannot hold: it wakes whenever a value its tick reads changes
   // to a pair that can advance, and goes back to sleep after a tick. Every tick that could act
-  // therefore comes when a free-running 1 ms timer's would, and the thousand empty ticks a
-  // second cost nothing. Tests that run the ticks themselves disable it.
+  // therefore comes within the millisecond a free-running 1 ms timer's would, and the thousand
+  // empty ticks a second cost nothing. Tests that run the ticks themselves disable it.
   QTimer& PlayNxt() { return playNxt_; }
   bool PlayNxtEnabled() const { return playNxtEnabled_; }
   void PlayNxtEnabled(bool enabled);

@@ -308,7 +308,13 @@ TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
 }
 
 TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
+  int addFilesUnloads = 0;
+  auto addFiles = [&](PlayerWindow&) -> std::unique_ptr<QWidget> {
+    return std::make_unique<LaterWindow>(addFilesUnloads);
+  };
+  W().AddFilesFactory(addFiles, addFiles);
   Click("gravador");
+  Click("carrega");
   PlayEntry(0);
   Click("deletar");  // nothing selected: no change
   W().SelectIndex(0);
@@ -317,9 +323,12 @@ TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
   EXPECT_EQ(Sent(), Commands{"close " + A});
   EXPECT_EQ(engine_->openDevices(), 0);
   EXPECT_EQ(recorderUnloads_, 1);
+  EXPECT_EQ(addFilesUnloads, 1);  // unlike "Sair", which leaves it open
+  EXPECT_EQ(W().AddFilesWindow(), nullptr);
   EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
   EXPECT_FALSE(W().PlayNxtEnabled());
   EXPECT_FALSE(W().PlayNxt().isActive());
+  window_.reset();  // before the counter it refers to goes
 }
 
 TEST_F(LaterWindows, DestroyingTheWindowEndsItInOrder) {
