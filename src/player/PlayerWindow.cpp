@@ -447,36 +447,39 @@ void PlayerWindow::OnSobre() {
 
 // ---- later windows ------------------------------------------------------------------------
 
-void PlayerWindow::AddFilesFactory(WindowFactory playlistMode, WindowFactory mediaMode) {
-  addFilesPlaylist_ = std::move(playlistMode);
-  addFilesMedia_ = std::move(mediaMode);
+void PlayerWindow::AddFilesFactory(WindowFactory factory, AddFilesMode mode) {
+  addFilesFactory_ = std::move(factory);
+  addFilesMode_ = std::move(mode);
 }
 void PlayerWindow::RecorderFactory(WindowFactory factory) { recorderFactory_ = std::move(factory); }
 void PlayerWindow::ScopeFactory(WindowFactory factory) { scopeFactory_ = std::move(factory); }
 
-void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
-  if (!factory) return;
-  if (slot && slot->isVisible()) {
-    slot->raise();
-    slot->activateWindow();
-    return;
-  }
+bool PlayerWindow::LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
+  if (!factory) return false;
+  if (slot && slot->isVisible()) return true;
   // A window the user closed was unloaded by its own close; a fresh one is loaded.
   Unload(slot);
   slot = factory(*this);
-  if (!slot) return;
+  if (!slot) return false;
   slot->move(frameGeometry().topRight() + QPoint(1, 0));
-  slot->show();
+  return true;
+}
+
+void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
+  if (!LoadLater(slot, factory)) return;
+  BringForward(*slot);
 }
 
 void PlayerWindow::ShowAddFiles(bool playlistMode) {
-  const WindowFactory& factory = playlistMode ? addFilesPlaylist_ : addFilesMedia_;
-  if (!factory) return;
-  // Shown in the other mode, the window is loaded afresh in this one.
-  if (addFiles_ && addFiles_->isVisible() && addFilesPlaylistMode_ != playlistMode)
-    Unload(addFiles_);
-  addFilesPlaylistMode_ = playlistMode;
-  ShowLater(addFiles_, factory);
+  if (!LoadLater(addFiles_, addFilesFactory_)) return;
+  if (addFilesMode_) addFilesMode_(*addFiles_, playlistMode);
+  BringForward(*addFiles_);
+}
+
+void PlayerWindow::BringForward(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void PlayerWindow::Unload(std::unique_ptr<QWidget>& slot) {

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <filesystem>
+#include <tuple>
 
 #include "player/Playlist.h"
 #include "player/player_fixture.h"
@@ -255,22 +256,37 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   EXPECT_EQ(scopeUnloads_, 1);  // the closed one is not unloaded twice
 }
 
-TEST_F(LaterWindows, TheAddFilesWindowOpensInTheModeOfItsButtonAndOutlivesSair) {
-  int made[2] = {0, 0}, unloads = 0;
-  auto factory = [&](int mode) {
-    return [&, mode](PlayerWindow& player) -> std::unique_ptr<QWidget> {
-      EXPECT_EQ(&player, &W());
-      ++made[mode];
-      return std::make_unique<LaterWindow>(unloads);
-    };
-  };
-  W().AddFilesFactory(factory(1), factory(0));
+TEST_F(LaterWindows, TheAddFilesWindowStaysLoadedAcrossModesAndOutlivesSair) {
+  int made = 0, unloads = 0;
+  // Each mode call: the window, the mode, whether the window was already shown.
+  using ModeCall = std::tuple<QWidget*, bool, bool>;
+  std::vector<ModeCall> modes;
+  W().AddFilesFactory(
+      [&](PlayerWindow& player) -> std::unique_ptr<QWidget> {
+        EXPECT_EQ(&player, &W());
+        ++made;
+        return std::make_unique<LaterWindow>(unloads);
+      },
+      [&](QWidget& window, bool playlistMode) {
+        modes.emplace_back(&window, playlistMode, window.isVisible());
+      });
   Click("carrega_lista");
+  QWidget* first = W().AddFilesWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
   Click("carrega_lista");
-  EXPECT_EQ(made[1], 1);
-  Click("carrega");  // the other mode loads it afresh
-  EXPECT_EQ(made[0], 1);
+  Click("carrega");  // the other mode: the same window, its collected entries kept
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(unloads, 0);
+  EXPECT_EQ(modes, (std::vector<ModeCall>{
+                       {first, true, false}, {first, true, true}, {first, false, true}}));
+  // Closed by the user (it unloads itself), it is loaded afresh the next time.
+  first->close();
   EXPECT_EQ(unloads, 1);
+  Click("carrega");
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(modes.back(), (ModeCall{W().AddFilesWindow(), false, false}));
   Click("Sair");
   ASSERT_NE(W().AddFilesWindow(), nullptr);
   EXPECT_TRUE(W().AddFilesWindow()->isVisible());
@@ -312,7 +328,7 @@ TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
   auto addFiles = [&](PlayerWindow&) -> std::unique_ptr<QWidget> {
     return std::make_unique<LaterWindow>(addFilesUnloads);
   };
-  W().AddFilesFactory(addFiles, addFiles);
+  W().AddFilesFactory(addFiles, nullptr);
   Click("gravador");
   Click("carrega");
   PlayEntry(0);
