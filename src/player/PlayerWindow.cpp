@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/media_control.h"
 #include "player/HoverButton.h"
@@ -648,11 +649,15 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
         OnTrackDown(UnitsX(m));
       else if (type == QEvent::MouseMove)
         SliderColour(kSliderOverTrack);
-    } else if (watched == image1_) {
-      if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton &&
-          image1_->rect().contains(m->position().toPoint()))
+    } else if (watched == image1_ && type != QEvent::MouseMove) {
+      // The release that ends a double-click is no click of its own: a double-click plays once.
+      const bool secondOfDouble = std::exchange(image1DoubleClicked_, false);
+      if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
+          m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
         PlayAction(0);
     }
+  } else if (watched == image1_ && type == QEvent::MouseButtonDblClick) {
+    image1DoubleClicked_ = true;
   } else if (watched == lstPlay_ && type == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     OnDeleteKey();

@@ -190,6 +190,7 @@ class PlayerWindow : public QWidget {
 
   // Controls (children of this window; Qt's parent-child tree owns them).
   QLabel* image1_ = nullptr;
+  bool image1DoubleClicked_ = false;  // a double-click's second press came; its release follows
   QLabel* elaspTime_ = nullptr;
   QListWidget* lstPlay_ = nullptr;
   QListWidget* lst_ = nullptr;
