@@ -633,18 +633,22 @@ void PlayerWindow::SliderColour(const QColor& colour) {
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                     type == QEvent::MouseButtonRelease;
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
   if (mouse) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (watched == posSlider_) {
-      if (type == QEvent::MouseButtonPress)
+      // A button takes a double-click's second press as a press of its own, so a double-click
+      // on the slider is two drags.
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         OnSliderDown(UnitsX(m));
       else if (type == QEvent::MouseMove)
         OnSliderMove(UnitsX(m));
       else
         OnSliderUp(UnitsX(m));
     } else if (watched == posTrack_) {
+      // The bar, like a picture, reports a double-click's second press as the double-click
+      // alone: one mouse down.
       if (type == QEvent::MouseButtonPress)
         OnTrackDown(UnitsX(m));
       else if (type == QEvent::MouseMove)
@@ -652,12 +656,12 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == image1_ && type != QEvent::MouseMove) {
       // The release that ends a double-click is no click of its own: a double-click plays once.
       const bool secondOfDouble = std::exchange(image1DoubleClicked_, false);
-      if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
-          m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
+      if (type == QEvent::MouseButtonDblClick)
+        image1DoubleClicked_ = true;
+      else if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
+               m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
         PlayAction(0);
     }
-  } else if (watched == image1_ && type == QEvent::MouseButtonDblClick) {
-    image1DoubleClicked_ = true;
   } else if (watched == lstPlay_ && type == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     OnDeleteKey();
