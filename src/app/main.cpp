@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 
@@ -13,19 +14,24 @@
 namespace {
 
 // The write end of the pipe through which SIGTERM and SIGINT reach the user-interface loop; the
-// handler only writes one byte, the loop does the work.
+// handler only writes one byte, the loop does the work. Both ends are non-blocking: a flood of
+// signals that fills the pipe drops bytes instead of blocking the handler on the very thread
+// that would drain it.
 int signalWriteFd = -1;
 
 void OnTerminationSignal(int) {
+  const int savedErrno = errno;  // the interrupted code may be about to read it
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(signalWriteFd, &byte, 1);
+  errno = savedErrno;
 }
 
 // A connected pair of sockets, closed at the end of main.
 struct SocketPair {
   int fds[2] = {-1, -1};
   SocketPair() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) fds[0] = fds[1] = -1;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
+      fds[0] = fds[1] = -1;
   }
   ~SocketPair() {
     for (int fd : fds)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/media_control.h"
 #include "player/HoverButton.h"
@@ -197,6 +198,8 @@ void PlayerWindow::BuildWindow() {
   posSlider_->setAutoFillBackground(true);
   posSlider_->setFocusPolicy(Qt::NoFocus);
   posSlider_->setToolTip(QStringLiteral("Position Slider"));
+  // Movement over the slider holds it in its bounds also when no button is down.
+  posSlider_->setMouseTracking(true);
   posSlider_->installEventFilter(this);
   posSlider_->raise();
   SliderColour(kSliderBlue);
@@ -426,6 +429,9 @@ void PlayerWindow::OrderlyEnd() {
   PlayAction(2);
   Unload(scope_);
   Unload(recorder_);
+  // Only "Sair" leaves the add-files window open; any other end takes it along, so the program
+  // ends instead of living on behind a lone add-files window.
+  Unload(addFiles_);
 }
 
 void PlayerWindow::OnSobre() {
@@ -442,36 +448,39 @@ void PlayerWindow::OnSobre() {
 
 // ---- later windows ------------------------------------------------------------------------
 
-void PlayerWindow::AddFilesFactory(WindowFactory playlistMode, WindowFactory mediaMode) {
-  addFilesPlaylist_ = std::move(playlistMode);
-  addFilesMedia_ = std::move(mediaMode);
+void PlayerWindow::AddFilesFactory(WindowFactory factory, AddFilesMode mode) {
+  addFilesFactory_ = std::move(factory);
+  addFilesMode_ = std::move(mode);
 }
 void PlayerWindow::RecorderFactory(WindowFactory factory) { recorderFactory_ = std::move(factory); }
 void PlayerWindow::ScopeFactory(WindowFactory factory) { scopeFactory_ = std::move(factory); }
 
-void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
-  if (!factory) return;
-  if (slot && slot->isVisible()) {
-    slot->raise();
-    slot->activateWindow();
-    return;
-  }
+bool PlayerWindow::LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
+  if (!factory) return false;
+  if (slot && slot->isVisible()) return true;
   // A window the user closed was unloaded by its own close; a fresh one is loaded.
   Unload(slot);
   slot = factory(*this);
-  if (!slot) return;
+  if (!slot) return false;
   slot->move(frameGeometry().topRight() + QPoint(1, 0));
-  slot->show();
+  return true;
+}
+
+void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {
+  if (!LoadLater(slot, factory)) return;
+  BringForward(*slot);
 }
 
 void PlayerWindow::ShowAddFiles(bool playlistMode) {
-  const WindowFactory& factory = playlistMode ? addFilesPlaylist_ : addFilesMedia_;
-  if (!factory) return;
-  // Shown in the other mode, the window is loaded afresh in this one.
-  if (addFiles_ && addFiles_->isVisible() && addFilesPlaylistMode_ != playlistMode)
-    Unload(addFiles_);
-  addFilesPlaylistMode_ = playlistMode;
-  ShowLater(addFiles_, factory);
+  if (!LoadLater(addFiles_, addFilesFactory_)) return;
+  if (addFilesMode_) addFilesMode_(*addFiles_, playlistMode);
+  BringForward(*addFiles_);
+}
+
+void PlayerWindow::BringForward(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void PlayerWindow::Unload(std::unique_ptr<QWidget>& slot) {
@@ -624,25 +633,33 @@ void PlayerWindow::SliderColour(const QColor& colour) {
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                     type == QEvent::MouseButtonRelease;
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
   if (mouse) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (watched == posSlider_) {
-      if (type == QEvent::MouseButtonPress)
+      // A button takes a double-click's second press as a press of its own, so a double-click
+      // on the slider is two drags.
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         OnSliderDown(UnitsX(m));
       else if (type == QEvent::MouseMove)
         OnSliderMove(UnitsX(m));
       else
         OnSliderUp(UnitsX(m));
     } else if (watched == posTrack_) {
+      // The bar, like a picture, reports a double-click's second press as the double-click
+      // alone: one mouse down.
       if (type == QEvent::MouseButtonPress)
         OnTrackDown(UnitsX(m));
       else if (type == QEvent::MouseMove)
         SliderColour(kSliderOverTrack);
-    } else if (watched == image1_) {
-      if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton &&
-          image1_->rect().contains(m->position().toPoint()))
+    } else if (watched == image1_ && type != QEvent::MouseMove) {
+      // The release that ends a double-click is no click of its own: a double-click plays once.
+      const bool secondOfDouble = std::exchange(image1DoubleClicked_, false);
+      if (type == QEvent::MouseButtonDblClick)
+        image1DoubleClicked_ = true;
+      else if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
+               m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
         PlayAction(0);
     }
   } else if (watched == lstPlay_ && type == QEvent::KeyPress &&

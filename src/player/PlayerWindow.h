@@ -40,6 +40,9 @@ class PlayerWindow : public QWidget {
   // returns; the window's close event is its unload, which it gets once, either from the user
   // or from the player, and the player destroys it afterwards.
   using WindowFactory = std::function<std::unique_ptr<QWidget>(PlayerWindow& player)>;
+  // Puts the loaded add-files window into playlist mode (true: playlist files of the
+  // "Playlists" folder) or media mode (false), before it is shown or brought forward.
+  using AddFilesMode = std::function<void(QWidget& window, bool playlistMode)>;
 
   // Answers the input box instead of showing it: gets prompt and title, returns the text typed
   // (std::nullopt for cancel).
@@ -71,8 +74,9 @@ class PlayerWindow : public QWidget {
   void PositionTick();  // Timer1
   void AdvanceTick();   // PlayNxt
 
-  // The orderly end of the window (devices closed, later windows unloaded), without saving the
-  // playlist; only "Sair" saves. Runs once; closing the window or destroying it runs it too.
+  // The orderly end of the window (devices closed, later windows unloaded, the add-files window
+  // included), without saving the playlist; only "Sair" saves. Runs once; closing the window or
+  // destroying it runs it too.
   void OrderlyEnd();
 
   // State.
@@ -107,8 +111,8 @@ class PlayerWindow : public QWidget {
   // The advance timer (1 ms). It is enabled from the load for the window's whole life, but
   // sleeps while its condition cannot hold: it wakes whenever a value its tick reads changes
   // to a pair that can advance, and goes back to sleep after a tick. Every tick that could act
-  // therefore comes when a free-running 1 ms timer's would, and the thousand empty ticks a
-  // second cost nothing. Tests that run the ticks themselves disable it.
+  // therefore comes within the millisecond a free-running 1 ms timer's would, and the thousand
+  // empty ticks a second cost nothing. Tests that run the ticks themselves disable it.
   QTimer& PlayNxt() { return playNxt_; }
   bool PlayNxtEnabled() const { return playNxtEnabled_; }
   void PlayNxtEnabled(bool enabled);
@@ -117,8 +121,10 @@ class PlayerWindow : public QWidget {
   std::string DefaultPlaylistFile() const;
   std::string NamedPlaylistFile(const std::string& name) const;
 
-  // Seams for the later windows. Without a factory their buttons do nothing.
-  void AddFilesFactory(WindowFactory playlistMode, WindowFactory mediaMode);
+  // Seams for the later windows. Without a factory their buttons do nothing. The add-files
+  // window stays loaded across presses of "Carrega" and "Carregar", which only change its mode
+  // and bring it forward, so the entries it has collected stay.
+  void AddFilesFactory(WindowFactory factory, AddFilesMode mode);
   void RecorderFactory(WindowFactory factory);
   void ScopeFactory(WindowFactory factory);
   QWidget* RecorderWindow() const { return recorder_.get(); }
@@ -172,7 +178,11 @@ class PlayerWindow : public QWidget {
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
+  // Loads the window into slot unless it is shown (one the user closed is loaded afresh).
+  // False when there is no factory or it made no window.
+  bool LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
   void ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
+  static void BringForward(QWidget& window);
   static void Unload(std::unique_ptr<QWidget>& slot);
 
   std::string programFolder_;
@@ -180,6 +190,7 @@ class PlayerWindow : public QWidget {
 
   // Controls (children of this window; Qt's parent-child tree owns them).
   QLabel* image1_ = nullptr;
+  bool image1DoubleClicked_ = false;  // a double-click's second press came; its release follows
   QLabel* elaspTime_ = nullptr;
   QListWidget* lstPlay_ = nullptr;
   QListWidget* lst_ = nullptr;
@@ -209,12 +220,11 @@ class PlayerWindow : public QWidget {
   bool playNxtEnabled_ = false;
   bool ended_ = false;
 
-  WindowFactory addFilesPlaylist_;
-  WindowFactory addFilesMedia_;
+  WindowFactory addFilesFactory_;
+  AddFilesMode addFilesMode_;
   WindowFactory recorderFactory_;
   WindowFactory scopeFactory_;
   std::unique_ptr<QWidget> addFiles_;
-  bool addFilesPlaylistMode_ = false;  // the mode addFiles_ was opened in
   std::unique_ptr<QWidget> recorder_;
   std::unique_ptr<QWidget> scope_;
 

@@ -32,7 +32,8 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
 
 // Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
 // The text goes to a temporary file in the same folder that is then renamed over the target, so
-// an interrupted save never leaves a truncated playlist. When the file cannot be written (for
+// an interrupted save never leaves a truncated playlist. A path that is a symbolic link saves
+// into the file it points to; the link stays. When the file cannot be written (for
 // example its folder is missing) nothing changes and nothing is reported.
 void SavePlaylist(const std::string& path, const std::vector<std::string>& list);
 void SavePlaylist(const std::string& path, const QListWidget& list);

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,14 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
+// The file a save replaces: a playlist reached through a symbolic link is written where the
+// link points, as writing the file in place would, and the link stays. A path that does not
+// resolve (the file is new) is the target itself.
+std::string SaveTarget(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
 }  // namespace
 
 std::string DisplayName(const std::string& path) {
@@ -130,22 +140,23 @@ void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
 }
 
 void SavePlaylist(const std::string& path, const std::vector<std::string>& list) {
+  const std::string target = SaveTarget(path);
   std::string text;
   for (const std::string& entry : list) {
     text += entry;
     text += "\r\n";
   }
   std::string tempPath;
-  Fd fd(CreateTemporaryBeside(path, tempPath));
+  Fd fd(CreateTemporaryBeside(target, tempPath));
   if (!fd.ok()) return;
   bool written = WriteAll(fd.get(), text);
   // An existing playlist keeps its permissions.
   struct stat st {};
-  if (written && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  if (written && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     written = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
   written = written && ::fsync(fd.get()) == 0;
   written = fd.close() && written;
-  if (!written || ::rename(tempPath.c_str(), path.c_str()) != 0) ::unlink(tempPath.c_str());
+  if (!written || ::rename(tempPath.c_str(), target.c_str()) != 0) ::unlink(tempPath.c_str());
 }
 
 }  // namespace melvora

@@ -139,6 +139,24 @@ TEST_F(PlaylistFiles, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(FolderContents(), Lines{"p.m3u"});
 }
 
+TEST_F(PlaylistFiles, SaveThroughASymbolicLinkWritesTheFileItPointsTo) {
+  std::filesystem::create_directory(Path("real"));
+  const std::string file = Write("real/p.m3u", "/m/old.mp3\r\n");
+  chmod(file.c_str(), 0640);
+  std::filesystem::create_symlink("real/p.m3u", Path("link.m3u"));
+  SavePlaylist(Path("link.m3u"), Lines{"/m/n.mp3"});
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.m3u")));
+  EXPECT_EQ(Read(file), "/m/n.mp3\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FolderContents(), (Lines{"link.m3u", "real"}));
+  std::vector<std::string> inReal;
+  for (const auto& e : std::filesystem::directory_iterator(Path("real")))
+    inReal.push_back(e.path().filename().string());
+  EXPECT_EQ(inReal, Lines{"p.m3u"});  // no temporary left beside the file
+}
+
 TEST_F(PlaylistFiles, SaveIntoAMissingFolderWritesNothing) {
   SavePlaylist(Path("Playlists/x.m3u"), Lines{"/m/a.mp3"});
   EXPECT_TRUE(FolderContents().empty());

@@ -115,6 +115,21 @@ TEST_F(Position, DraggingWhilePlayingPausesSeeksAndResumesFromTheTarget) {
   EXPECT_EQ(W().PositionSeconds(), 109);
 }
 
+TEST_F(Position, ADoubleClickOnTheSliderIsTwoDragsAndKeepsTheEntryGoing) {
+  PlayEntry(0);
+  engine_->advance(7000);
+  Tick();  // slider at 232, 16 units a second: 14 s
+  const Commands drag{"Stop " + A, "set " + A + " time format milliseconds",
+                      "status " + A + " mode", "seek " + A + " to 14000", "play " + A};
+  Mouse(Slider(), QEvent::MouseButtonPress, 5);
+  Mouse(Slider(), QEvent::MouseButtonRelease, 5);
+  EXPECT_EQ(Sent(), drag);
+  Mouse(Slider(), QEvent::MouseButtonDblClick, 5);  // the second press
+  Mouse(Slider(), QEvent::MouseButtonRelease, 5);
+  EXPECT_EQ(Sent(), drag);  // not reopened from its start
+  EXPECT_TRUE(W().IsPlaying());
+}
+
 TEST_F(Position, DraggingWhilePausedResumesThenPlaysFromAndReopens) {
   PlayEntry(0);
   engine_->advance(7000);

@@ -151,6 +151,14 @@ TEST_F(Transport, ImageClickPlays) {
   EXPECT_EQ(Sent(), (Commands{"close ", "open " + A, "play " + A}));
   QTest::mouseClick(Child("Image1"), Qt::RightButton, {}, QPoint(10, 10));
   EXPECT_TRUE(Sent().empty());
+  // A double-click is one click and a double-click: it plays once.
+  W().show();
+  QTest::mouseClick(Child("Image1"), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseDClick(Child("Image1"), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(Child("Image1"), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(Sent(), (Commands{"close " + A, "open " + A, "play " + A}));
+  QTest::mouseClick(Child("Image1"), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(Sent(), (Commands{"close " + A, "open " + A, "play " + A}));
 }
 
 using Advance = PlayerFixture;

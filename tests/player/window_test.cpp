@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <filesystem>
+#include <tuple>
 
 #include "player/Playlist.h"
 #include "player/player_fixture.h"
@@ -255,22 +256,37 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   EXPECT_EQ(scopeUnloads_, 1);  // the closed one is not unloaded twice
 }
 
-TEST_F(LaterWindows, TheAddFilesWindowOpensInTheModeOfItsButtonAndOutlivesSair) {
-  int made[2] = {0, 0}, unloads = 0;
-  auto factory = [&](int mode) {
-    return [&, mode](PlayerWindow& player) -> std::unique_ptr<QWidget> {
-      EXPECT_EQ(&player, &W());
-      ++made[mode];
-      return std::make_unique<LaterWindow>(unloads);
-    };
-  };
-  W().AddFilesFactory(factory(1), factory(0));
+TEST_F(LaterWindows, TheAddFilesWindowStaysLoadedAcrossModesAndOutlivesSair) {
+  int made = 0, unloads = 0;
+  // Each mode call: the window, the mode, whether the window was already shown.
+  using ModeCall = std::tuple<QWidget*, bool, bool>;
+  std::vector<ModeCall> modes;
+  W().AddFilesFactory(
+      [&](PlayerWindow& player) -> std::unique_ptr<QWidget> {
+        EXPECT_EQ(&player, &W());
+        ++made;
+        return std::make_unique<LaterWindow>(unloads);
+      },
+      [&](QWidget& window, bool playlistMode) {
+        modes.emplace_back(&window, playlistMode, window.isVisible());
+      });
   Click("carrega_lista");
+  QWidget* first = W().AddFilesWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
   Click("carrega_lista");
-  EXPECT_EQ(made[1], 1);
-  Click("carrega");  // the other mode loads it afresh
-  EXPECT_EQ(made[0], 1);
+  Click("carrega");  // the other mode: the same window, its collected entries kept
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(unloads, 0);
+  EXPECT_EQ(modes, (std::vector<ModeCall>{
+                       {first, true, false}, {first, true, true}, {first, false, true}}));
+  // Closed by the user (it unloads itself), it is loaded afresh the next time.
+  first->close();
   EXPECT_EQ(unloads, 1);
+  Click("carrega");
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(modes.back(), (ModeCall{W().AddFilesWindow(), false, false}));
   Click("Sair");
   ASSERT_NE(W().AddFilesWindow(), nullptr);
   EXPECT_TRUE(W().AddFilesWindow()->isVisible());
@@ -308,7 +324,13 @@ TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
 }
 
 TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
+  int addFilesUnloads = 0;
+  auto addFiles = [&](PlayerWindow&) -> std::unique_ptr<QWidget> {
+    return std::make_unique<LaterWindow>(addFilesUnloads);
+  };
+  W().AddFilesFactory(addFiles, nullptr);
   Click("gravador");
+  Click("carrega");
   PlayEntry(0);
   Click("deletar");  // nothing selected: no change
   W().SelectIndex(0);
@@ -317,9 +339,12 @@ TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
   EXPECT_EQ(Sent(), Commands{"close " + A});
   EXPECT_EQ(engine_->openDevices(), 0);
   EXPECT_EQ(recorderUnloads_, 1);
+  EXPECT_EQ(addFilesUnloads, 1);  // unlike "Sair", which leaves it open
+  EXPECT_EQ(W().AddFilesWindow(), nullptr);
   EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
   EXPECT_FALSE(W().PlayNxtEnabled());
   EXPECT_FALSE(W().PlayNxt().isActive());
+  window_.reset();  // before the counter it refers to goes
 }
 
 TEST_F(LaterWindows, DestroyingTheWindowEndsItInOrder) {
