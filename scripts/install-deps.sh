@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Portuguese texts for Qt's standard dialog buttons
+  qt6-translations-l10n
   # playback engine
   libmpv-dev
   # sound server client, and a server for the tests

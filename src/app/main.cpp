@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
   // libmpv refuses to create a player unless numbers are formatted the C way; Qt has just set
   // the locale from the environment. User-facing numbers are formatted with QLocale instead.
   std::setlocale(LC_NUMERIC, "C");
+
+  // The interface speaks Portuguese, so do the standard buttons of its dialogs ("Cancelar" in
+  // the input box and the format chooser). Without the translation they stay in English.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
 
   melvora::PlayerWindow window;
 
