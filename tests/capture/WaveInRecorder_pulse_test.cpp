@@ -25,17 +25,6 @@ int findDevice(WaveInRecorder& rec, const std::string& name) {
   return -1;
 }
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 class EnginePulse : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,20 +114,20 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   EXPECT_EQ(name.substr(0, name.find('\0')), "Sine source at 440 Hz");
   EXPECT_EQ(rec.SelectedMixerLine(), 0);
   EXPECT_TRUE(rec.SelectMixerLine(0));
-  shell("pactl set-source-volume melvora_sine 100%");
+  Shell("pactl set-source-volume melvora_sine 100%");
   EXPECT_EQ(rec.MixerLineVolume(), 65535);
   rec.MixerLineVolume(16384);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "25%");
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "25%");
   EXPECT_EQ(rec.MixerLineVolume(), 16384);
   rec.MixerLineVolume(65535);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
 
   // A stereo source: the monitor. Both channels take the value; the left one is read.
   int mon = findDevice(rec, "Monitor of Melvora_Null");
   ASSERT_GE(mon, 0);
   ASSERT_TRUE(rec.SelectDevice(mon));
   rec.MixerLineVolume(32768);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_null.monitor | head -1 | grep -o '[0-9]*%' | "
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_null.monitor | head -1 | grep -o '[0-9]*%' | "
                   "tr '\\n' ' '"),
             "50% 50%");
   EXPECT_EQ(rec.MixerLineVolume(), 32768);
@@ -147,20 +136,20 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
 
 TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   MELVORA_NEED_PULSE();
-  std::string module = shell(
+  std::string module = Shell(
       "pactl load-module module-sine-source source_name=melvora_vanishing rate=44100 "
       "frequency=660");
   ASSERT_FALSE(module.empty());
   WaveInRecorder rec;
   int dev = findDevice(rec, "Sine source at 660 Hz");
-  if (dev < 0) shell("pactl unload-module " + module);
+  if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<int32_t> lens;
   rec.GotData = [&](std::vector<int16_t>&, int32_t len) { lens.push_back(len); };
   ASSERT_TRUE(rec.StartRecord(44100, 1));
   ASSERT_TRUE(RunUntil([&] { return !lens.empty(); }, 5000));
-  shell("pactl unload-module " + module);
+  Shell("pactl unload-module " + module);
   // Every buffer comes back; the re-queues are refused, so the flow of data ends.
   RunUntil([&] { return false; }, 500);
   std::size_t n = lens.size();

@@ -13,19 +13,9 @@
 
 using namespace melvora::platform;
 using melvora::testing::DeliverPosted;
+using melvora::testing::Pcm;
 
 namespace {
-
-WAVEFORMATEX pcm(uint16_t channels, uint32_t rate, uint16_t bits = 16) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
 
 struct Buffer {
   std::vector<char> data;
@@ -73,7 +63,7 @@ class WaveInSim : public ::testing::Test {
 }  // namespace
 
 TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
-  HWAVEIN h = open(pcm(2, 44100));
+  HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(8), b(8), c(8);
   for (Buffer* x : {&a, &b, &c}) ASSERT_EQ(waveInPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)), 0u);
   ASSERT_EQ(waveInStart(h), 0u);
@@ -121,7 +111,7 @@ TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
 }
 
 TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
   waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
   waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
@@ -146,7 +136,7 @@ TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
 }
 
 TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
-  HWAVEIN h = open(pcm(2, 11025, 8), CALLBACK_NULL);
+  HWAVEIN h = open(Pcm(2, 11025, 8), CALLBACK_NULL);
   Buffer a(512);
   waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
   waveInStart(h);
@@ -162,7 +152,7 @@ TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
 
 TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   HWAVEIN h = 77;
-  WAVEFORMATEX f = pcm(2, 44100);
+  WAVEFORMATEX f = Pcm(2, 44100);
   EXPECT_EQ(waveInOpen(&h, 5, &f, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(h, 0u);
   struct Case {
@@ -173,8 +163,8 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   badTag.wFormatTag = 2;
   WAVEFORMATEX badAlign = f;
   badAlign.nBlockAlign = 3;
-  WAVEFORMATEX badBits = pcm(1, 8000, 24);
-  WAVEFORMATEX badChannels = pcm(6, 8000);
+  WAVEFORMATEX badBits = Pcm(1, 8000, 24);
+  WAVEFORMATEX badChannels = Pcm(6, 8000);
   for (const Case& c : {Case{"tag", badTag}, Case{"align", badAlign}, Case{"bits", badBits},
                         Case{"channels", badChannels}}) {
     EXPECT_EQ(waveInOpen(&h, 0, &c.f, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT) << c.what;
@@ -196,7 +186,7 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
 }
 
 TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
-  HWAVEIN h = open(pcm(2, 44100));
+  HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(10), b(8);  // 10 bytes hold two 4-byte frames
   waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
   waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
@@ -216,7 +206,7 @@ TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
 }
 
 TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(4);
   waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
   waveInStart(h);
@@ -237,7 +227,7 @@ TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
 }
 
 TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
   waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
   waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
