@@ -48,6 +48,18 @@ class WaveInSim : public ::testing::Test {
     EXPECT_EQ(waveInOpen(&h, 0, &f, flags == CALLBACK_WINDOW ? window : 0, 0, flags), 0u);
     return h;
   }
+  // Prepares the buffers, starts the device and queues them in the order given.
+  static void startWith(HWAVEIN h, std::initializer_list<Buffer*> buffers) {
+    for (Buffer* x : buffers) ASSERT_EQ(waveInPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+    ASSERT_EQ(waveInStart(h), 0u);
+    for (Buffer* x : buffers) ASSERT_EQ(waveInAddBuffer(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+  }
+  // Resets, unprepares and closes.
+  static void finish(HWAVEIN h, std::initializer_list<Buffer*> buffers) {
+    waveInReset(h);
+    for (Buffer* x : buffers) waveInUnprepareHeader(h, &x->hdr, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(h), 0u);
+  }
   std::vector<LPARAM> dataMessages() const {
     std::vector<LPARAM> out;
     for (auto& [m, lp] : messages)
@@ -65,9 +77,7 @@ class WaveInSim : public ::testing::Test {
 TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
   HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(8), b(8), c(8);
-  for (Buffer* x : {&a, &b, &c}) ASSERT_EQ(waveInPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)), 0u);
-  ASSERT_EQ(waveInStart(h), 0u);
-  for (Buffer* x : {&a, &b, &c}) ASSERT_EQ(waveInAddBuffer(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+  startWith(h, {&a, &b, &c});
   EXPECT_EQ(WaveHeaderFlags(a.hdr), WHDR_PREPARED | WHDR_INQUEUE);
 
   // 20 bytes: a and b fill, c holds 4.
@@ -113,11 +123,7 @@ TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
 TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
   HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
   ASSERT_EQ(waveInStop(h), 0u);
   EXPECT_EQ(WaveHeaderFlags(a.hdr) & WHDR_DONE, WHDR_DONE);
@@ -138,16 +144,12 @@ TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
 TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
   HWAVEIN h = open(Pcm(2, 11025, 8), CALLBACK_NULL);
   Buffer a(512);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(512, 0x80));
   EXPECT_TRUE(WaveHeaderFlags(a.hdr) & WHDR_DONE);
   DeliverPosted();
   EXPECT_TRUE(messages.empty());
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a});
 }
 
 TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
@@ -188,29 +190,20 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
 TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
   HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(10), b(8);  // 10 bytes hold two 4-byte frames
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   std::vector<uint8_t> bytes(12);
   for (int i = 0; i < 12; ++i) bytes[i] = uint8_t(i + 1);
   sim->Feed(bytes);
   EXPECT_EQ(a.hdr.dwBytesRecorded, 8u);
   EXPECT_EQ(a.data[8], 0);  // never written
   EXPECT_EQ(b.data[0], 9);
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInUnprepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a, &b});
 }
 
 TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
   HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(4);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(4, 1));
   EXPECT_EQ(waveInOverruns(h), 0u);
   sim->Feed(std::vector<uint8_t>(4, 1));
@@ -220,20 +213,14 @@ TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
   sim->Feed(std::vector<uint8_t>(6, 1));  // fills a, then drops 2
   EXPECT_EQ(waveInOverruns(h), 2u);
   uint64_t before = sim->TotalOverruns();
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a});
   EXPECT_EQ(sim->TotalOverruns(), before + 2);
 }
 
 TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally) {
   HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
   sim->LoseDevice();
   EXPECT_EQ(a.hdr.dwBytesRecorded, 2u);
