@@ -12,18 +12,13 @@
 #include "platform/mixer.h"
 #include "platform/wave_in.h"
 #include "platform/wave_in_test_support.h"
+#include "device_by_name.h"
 
 using namespace melvora;
 using namespace melvora::platform;
 using namespace melvora::testing;
 
 namespace {
-
-int findDevice(WaveInRecorder& rec, const std::string& name) {
-  for (int i = 0; i < rec.DeviceCount(); ++i)
-    if (rec.DeviceName(i) == name) return i;
-  return -1;
-}
 
 class EnginePulse : public ::testing::Test {
  protected:
@@ -50,7 +45,7 @@ struct Block {
 // Captures n blocks from the named device and checks their order and tone.
 void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes) {
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 440 Hz");
+  int dev = FindDevice(rec, "Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<Block> blocks;
@@ -89,8 +84,8 @@ void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes
 TEST_F(EnginePulse, TheSineSourceIsListed) {
   MELVORA_NEED_PULSE();
   WaveInRecorder rec;
-  EXPECT_GE(findDevice(rec, "Sine source at 440 Hz"), 0);
-  EXPECT_GE(findDevice(rec, "Monitor of Melvora_Null"), 0);
+  EXPECT_GE(FindDevice(rec, "Sine source at 440 Hz"), 0);
+  EXPECT_GE(FindDevice(rec, "Monitor of Melvora_Null"), 0);
 }
 
 TEST_F(EnginePulse, Capture44100MonoDeliversTheToneInOrder) {
@@ -106,7 +101,7 @@ TEST_F(EnginePulse, Capture22050StereoDeliversTheToneInOrder) {
 TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   MELVORA_NEED_PULSE();
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 440 Hz");
+  int dev = FindDevice(rec, "Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   ASSERT_EQ(rec.MixerLineCount(), 1);
@@ -123,7 +118,7 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   EXPECT_EQ(Shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
 
   // A stereo source: the monitor. Both channels take the value; the left one is read.
-  int mon = findDevice(rec, "Monitor of Melvora_Null");
+  int mon = FindDevice(rec, "Monitor of Melvora_Null");
   ASSERT_GE(mon, 0);
   ASSERT_TRUE(rec.SelectDevice(mon));
   rec.MixerLineVolume(32768);
@@ -141,7 +136,7 @@ TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
       "frequency=660");
   ASSERT_FALSE(module.empty());
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 660 Hz");
+  int dev = FindDevice(rec, "Sine source at 660 Hz");
   if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
