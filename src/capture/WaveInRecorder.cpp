@@ -176,7 +176,7 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
     }
   }
   // 4. A handler that stopped and restarted capture rebuilt the ring: the old slot is gone.
-  if (run != run_ || slot >= buffers_.size()) return;
+  if (run != run_) return;
   waveInAddBuffer(WaveIn_, &buffers_[slot].Header, sizeof(WAVEHDR));
 }
 

@@ -145,11 +145,18 @@ TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   ASSERT_TRUE(rec.StartRecord(44100, 1));
   ASSERT_TRUE(RunUntil([&] { return !lens.empty(); }, 5000));
   Shell("pactl unload-module " + module);
-  // Every buffer comes back; the re-queues are refused, so the flow of data ends.
-  RunUntil([&] { return false; }, 500);
-  std::size_t n = lens.size();
-  RunUntil([&] { return false; }, 300);
+  // Every buffer comes back and is handed to GotData; the re-queues are refused, so the
+  // ring ends with every slot done and none queued, and no notification left to deliver.
+  const auto ringIsBack = [&] {
+    for (const auto& b : rec.Buffers())
+      if ((WaveHeaderFlags(b.Header) & (WHDR_DONE | WHDR_INQUEUE)) != WHDR_DONE) return false;
+    return PendingPostedMessages() == 0;
+  };
+  EXPECT_TRUE(RunUntil(ringIsBack, 5000));
+  const std::size_t n = lens.size();
+  DeliverPosted();
   EXPECT_EQ(lens.size(), n);
+  EXPECT_TRUE(ringIsBack());
   EXPECT_TRUE(rec.IsRecording());
   EXPECT_TRUE(rec.StopRecord());
   EXPECT_FALSE(rec.IsRecording());
