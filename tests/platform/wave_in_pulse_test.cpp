@@ -110,7 +110,9 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
   WAVEFORMATEX f = Pcm(1, 44100, 16);
   HWAVEIN h = 0;
   ASSERT_EQ(waveInOpen(&h, UINT(dev), &f, window, 0, CALLBACK_WINDOW), 0u);
-  std::vector<std::vector<char>> mem(4, std::vector<char>(1 << 20));  // far more than we wait
+  // A small first buffer that the first data fills, then three far larger than we wait for.
+  std::vector<std::vector<char>> mem = {std::vector<char>(4410), std::vector<char>(1 << 20),
+                                        std::vector<char>(1 << 20), std::vector<char>(1 << 20)};
   std::vector<WAVEHDR> hdrs(4);
   for (int i = 0; i < 4; ++i) {
     hdrs[i].lpData = mem[i].data();
@@ -119,8 +121,10 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
   }
   ASSERT_EQ(waveInStart(h), 0u);
   for (auto& hdr : hdrs) waveInAddBuffer(h, &hdr, sizeof(WAVEHDR));
-  QThread::msleep(200);
+  const bool firstFilled =
+      RunUntil([&] { return (WaveHeaderFlags(hdrs[0]) & WHDR_DONE) != 0; }, 5000);
   Shell("pactl unload-module " + module);
+  EXPECT_TRUE(firstFilled);
   EXPECT_TRUE(RunUntil(
       [&] {
         for (auto& hdr : hdrs)
@@ -128,7 +132,7 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
         return data == 4;
       },
       5000));
-  EXPECT_GT(hdrs[0].dwBytesRecorded, 0u);
+  EXPECT_EQ(hdrs[0].dwBytesRecorded, 4410u);
   EXPECT_EQ(waveInAddBuffer(h, &hdrs[0], sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
   EXPECT_EQ(waveInStop(h), 0u);
   EXPECT_EQ(waveInReset(h), 0u);
