@@ -176,11 +176,57 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
     }
   }
   // 4. A handler that stopped and restarted capture rebuilt the ring: the old slot is gone.
-  if (run != run_ || slot >= buffers_.size()) return;
+  if (run != run_) return;
   waveInAddBuffer(WaveIn_, &buffers_[slot].Header, sizeof(WAVEHDR));
 }
 
 // ---- Mixer input lines ----
+
+namespace {
+
+// A value transfer of `items` values per channel (one when the control has no items).
+MIXERCONTROLDETAILS valueDetails(DWORD controlId, DWORD channels, DWORD items, uint32_t* values) {
+  MIXERCONTROLDETAILS details{};
+  details.cbStruct = sizeof details;
+  details.dwControlID = controlId;
+  details.cChannels = channels;
+  details.cMultipleItems = items;
+  details.cbDetails = 4;
+  details.paDetails = values;
+  return details;
+}
+
+bool isSelectionControl(const MIXERCONTROLA& c) {
+  return (c.dwControlType & MIXERCONTROL_CONTROLTYPE_MUX) == MIXERCONTROL_CONTROLTYPE_MUX;
+}
+
+// Room for a selection control's items; a count beyond what the service takes is cut to it.
+std::vector<uint32_t> readItems(HMIXER mixer, const MIXERCONTROLA& c) {
+  std::vector<uint32_t> items(std::max<DWORD>(1, std::min<DWORD>(c.cMultipleItems, 1024)), 0);
+  MIXERCONTROLDETAILS details =
+      valueDetails(c.dwControlID, 1, static_cast<DWORD>(items.size()), items.data());
+  mixerGetControlDetailsA(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE);
+  return items;
+}
+
+}  // namespace
+
+MIXERLINEA WaveInRecorder::DestinationLine(DWORD d) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION);
+  return line;
+}
+
+MIXERLINEA WaveInRecorder::SourceLine(DWORD d, DWORD s) {
+  MIXERLINEA line{};
+  line.cbStruct = sizeof line;
+  line.dwDestination = d;
+  line.dwSource = s;
+  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  return line;
+}
 
 DWORD WaveInRecorder::GetDestinationCount() {
   MIXERCAPSA caps{};
@@ -188,39 +234,16 @@ DWORD WaveInRecorder::GetDestinationCount() {
   return caps.cDestinations;
 }
 
-DWORD WaveInRecorder::GetDestinationType(DWORD d) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION);
-  return line.dwComponentType;
-}
+DWORD WaveInRecorder::GetDestinationType(DWORD d) { return DestinationLine(d).dwComponentType; }
 
-DWORD WaveInRecorder::GetSourceCount(DWORD d) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_DESTINATION);
-  return line.cConnections;
-}
+DWORD WaveInRecorder::GetSourceCount(DWORD d) { return DestinationLine(d).cConnections; }
 
 std::string WaveInRecorder::GetSourceName(DWORD d, DWORD s) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  line.dwSource = s;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
+  const MIXERLINEA line = SourceLine(d, s);
   return std::string(line.szName, sizeof line.szName);
 }
 
-DWORD WaveInRecorder::GetSourceType(DWORD d, DWORD s) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  line.dwSource = s;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
-  return line.dwComponentType;
-}
+DWORD WaveInRecorder::GetSourceType(DWORD d, DWORD s) { return SourceLine(d, s).dwComponentType; }
 
 DWORD WaveInRecorder::GetControlID(DWORD componentType, DWORD controlType, DWORD lineId) {
   MIXERLINEA line{};
@@ -239,44 +262,26 @@ DWORD WaveInRecorder::GetControlID(DWORD componentType, DWORD controlType, DWORD
   return control.dwControlID;
 }
 
+// The transfer holds one value per channel the line reports (at least the two passed on, at
+// most what the service takes); channels past the second get the second value on a write.
 void WaveInRecorder::GetSourceVolume(DWORD d, DWORD s, uint32_t (&values)[2]) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  line.dwSource = s;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
-  DWORD id = GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
-  // Room for every channel the line reports; the first two are the ones passed on.
+  const MIXERLINEA line = SourceLine(d, s);
+  const DWORD id =
+      GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
   std::vector<uint32_t> room(std::max<DWORD>(2, std::min<DWORD>(line.cChannels, 32)), 0);
-  MIXERCONTROLDETAILS details{};
-  details.cbStruct = sizeof details;
-  details.dwControlID = id;
-  details.cChannels = line.cChannels;
-  details.cMultipleItems = 0;
-  details.cbDetails = 4;
-  details.paDetails = room.data();
+  MIXERCONTROLDETAILS details = valueDetails(id, line.cChannels, 0, room.data());
   mixerGetControlDetailsA(Mixer_, &details, MIXER_GETCONTROLDETAILSF_VALUE);
   values[0] = room[0];
   values[1] = room[1];
 }
 
 void WaveInRecorder::SetSourceVolume(DWORD d, DWORD s, const uint32_t (&values)[2]) {
-  MIXERLINEA line{};
-  line.cbStruct = sizeof line;
-  line.dwDestination = d;
-  line.dwSource = s;
-  mixerGetLineInfoA(Mixer_, &line, MIXER_GETLINEINFOF_SOURCE);
-  DWORD id = GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
+  const MIXERLINEA line = SourceLine(d, s);
+  const DWORD id =
+      GetControlID(line.dwComponentType, MIXERCONTROL_CONTROLTYPE_VOLUME, line.dwLineID);
   std::vector<uint32_t> room(std::max<DWORD>(2, std::min<DWORD>(line.cChannels, 32)), values[1]);
   room[0] = values[0];
-  room[1] = values[1];
-  MIXERCONTROLDETAILS details{};
-  details.cbStruct = sizeof details;
-  details.dwControlID = id;
-  details.cChannels = line.cChannels;
-  details.cMultipleItems = 0;
-  details.cbDetails = 4;
-  details.paDetails = room.data();
+  MIXERCONTROLDETAILS details = valueDetails(id, line.cChannels, 0, room.data());
   mixerSetControlDetails(Mixer_, &details, MIXER_SETCONTROLDETAILSF_VALUE);
 }
 
@@ -303,46 +308,23 @@ bool WaveInRecorder::LocateMux(std::vector<MIXERCONTROLA>& controls, bool& haveD
   return mixerGetLineControlsA(Mixer_, &request, MIXER_GETLINECONTROLSF_ONEBYTYPE) == 0;
 }
 
-namespace {
-
-bool isSelectionControl(const MIXERCONTROLA& c) {
-  return (c.dwControlType & MIXERCONTROL_CONTROLTYPE_MUX) == MIXERCONTROL_CONTROLTYPE_MUX;
-}
-
-std::vector<uint32_t> readItems(HMIXER mixer, const MIXERCONTROLA& c) {
-  std::vector<uint32_t> items(std::max<DWORD>(1, std::min<DWORD>(c.cMultipleItems, 1024)), 0);
-  MIXERCONTROLDETAILS details{};
-  details.cbStruct = sizeof details;
-  details.dwControlID = c.dwControlID;
-  details.cChannels = 1;
-  details.cMultipleItems = static_cast<DWORD>(items.size());
-  details.cbDetails = 4;
-  details.paDetails = items.data();
-  mixerGetControlDetailsA(mixer, &details, MIXER_GETCONTROLDETAILSF_VALUE);
-  return items;
-}
-
-}  // namespace
-
 bool WaveInRecorder::SetMuxSelection(int32_t item) {
   std::vector<MIXERCONTROLA> controls;
   bool haveDestination = false;
   if (!LocateMux(controls, haveDestination)) return false;
   // One pass over the capture destination's selection, whatever its position in the
-  // destination list; none when the mixer has no capture destination.
+  // destination list: passes repeated once per preceding destination would all be the same,
+  // and none would run for a capture destination numbered 0 (every PulseAudio mixer). None
+  // when the mixer has no capture destination.
   if (!haveDestination) return true;
+  // A negative item is a line past the last one: writing it would clear every item.
   if (item < 0 || static_cast<DWORD>(item) >= controls[0].cMultipleItems) return true;
   for (const auto& c : controls) {
     if (!isSelectionControl(c) || c.cMultipleItems == 0) continue;
     std::vector<uint32_t> items = readItems(Mixer_, c);
     for (std::size_t k = 0; k < items.size(); ++k) items[k] = k == std::size_t(item) ? 1 : 0;
-    MIXERCONTROLDETAILS details{};
-    details.cbStruct = sizeof details;
-    details.dwControlID = c.dwControlID;
-    details.cChannels = 1;
-    details.cMultipleItems = static_cast<DWORD>(items.size());
-    details.cbDetails = 4;
-    details.paDetails = items.data();
+    MIXERCONTROLDETAILS details =
+        valueDetails(c.dwControlID, 1, static_cast<DWORD>(items.size()), items.data());
     mixerSetControlDetails(Mixer_, &details, MIXER_SETCONTROLDETAILSF_VALUE);
   }
   return true;

@@ -75,6 +75,10 @@ class WaveInRecorder {
 
   // Mixer helpers, each on the engine's mixer.
   int32_t FindCaptureDestination();  // -1 when none
+  // The line record of destination d / of source s of destination d; the result code is
+  // ignored (a refused query leaves the record zeroed).
+  platform::MIXERLINEA DestinationLine(platform::DWORD d);
+  platform::MIXERLINEA SourceLine(platform::DWORD d, platform::DWORD s);
   platform::DWORD GetDestinationCount();
   platform::DWORD GetDestinationType(platform::DWORD d);
   platform::DWORD GetSourceCount(platform::DWORD d);

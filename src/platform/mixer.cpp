@@ -33,12 +33,7 @@ std::shared_ptr<MixerDevice> find(HMIXEROBJ h) {
 
 template <std::size_t N>
 void copyName(const std::string& name, char (&field)[N]) {
-  std::memset(field, 0, N);
-  std::size_t n = std::min(name.size(), N - 1);
-  if (n < name.size()) {
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, name.data(), n);
+  CopyNameField(name, field, N);
 }
 
 void fillLine(MIXERLINEA& out, const MixerLineDesc& line, DWORD destination, DWORD source,

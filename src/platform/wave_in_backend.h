@@ -82,9 +82,13 @@ class WaveInBackend {
   std::atomic<uint64_t> totalOverruns_{0};
 };
 
-// Copies a device name into szPname: cut to 31 bytes without splitting a UTF-8 character,
-// the rest of the field NUL.
-void CopyDeviceName(const std::string& name, char (&field)[32]);
+// Copies a name into a fixed text field of size bytes: cut to size - 1 bytes without
+// splitting a UTF-8 character, the rest of the field NUL.
+void CopyNameField(const std::string& name, char* field, std::size_t size);
+// The same for szPname: at most 31 bytes.
+inline void CopyDeviceName(const std::string& name, char (&field)[32]) {
+  CopyNameField(name, field, sizeof field);
+}
 
 // The overruns of an open device (0 for an unknown handle).
 uint64_t waveInOverruns(HWAVEIN handle);

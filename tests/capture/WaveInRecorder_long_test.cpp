@@ -19,6 +19,7 @@
 #include "platform/wave_in.h"
 #include "platform/wave_in_backend.h"
 #include "platform/wave_in_test_support.h"
+#include "device_by_name.h"
 
 extern char** environ;
 
@@ -42,9 +43,7 @@ TEST(CaptureMinute, SixtySecondsAt44100StereoLoseNoBuffer) {
     ADD_FAILURE() << "warning box: " << t;
   });
   WaveInRecorder rec;
-  int dev = -1;
-  for (int i = 0; i < rec.DeviceCount(); ++i)
-    if (rec.DeviceName(i) == "Monitor of Melvora_Null") dev = i;
+  const int dev = FindDevice(rec, "Monitor of Melvora_Null");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
 

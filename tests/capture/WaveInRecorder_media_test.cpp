@@ -14,6 +14,7 @@
 #include "platform/mixer.h"
 #include "platform/wave_in.h"
 #include "platform/wave_in_test_support.h"
+#include "device_by_name.h"
 
 using namespace melvora;
 using namespace melvora::platform;
@@ -43,9 +44,7 @@ TEST(CaptureMedia, TheMonitorRecordsTheFilePlayedThroughTheMediaService) {
   setMediaEngine(std::make_shared<MpvMediaEngine>(options));
 
   WaveInRecorder rec;
-  int dev = -1;
-  for (int i = 0; i < rec.DeviceCount(); ++i)
-    if (rec.DeviceName(i) == "Monitor of Melvora_Null") dev = i;
+  const int dev = FindDevice(rec, "Monitor of Melvora_Null");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<std::vector<int16_t>> blocks;

@@ -12,29 +12,13 @@
 #include "platform/mixer.h"
 #include "platform/wave_in.h"
 #include "platform/wave_in_test_support.h"
+#include "device_by_name.h"
 
 using namespace melvora;
 using namespace melvora::platform;
 using namespace melvora::testing;
 
 namespace {
-
-int findDevice(WaveInRecorder& rec, const std::string& name) {
-  for (int i = 0; i < rec.DeviceCount(); ++i)
-    if (rec.DeviceName(i) == name) return i;
-  return -1;
-}
-
-std::string shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 class EnginePulse : public ::testing::Test {
  protected:
@@ -61,7 +45,7 @@ struct Block {
 // Captures n blocks from the named device and checks their order and tone.
 void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes) {
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 440 Hz");
+  int dev = FindDevice(rec, "Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<Block> blocks;
@@ -100,8 +84,8 @@ void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes
 TEST_F(EnginePulse, TheSineSourceIsListed) {
   MELVORA_NEED_PULSE();
   WaveInRecorder rec;
-  EXPECT_GE(findDevice(rec, "Sine source at 440 Hz"), 0);
-  EXPECT_GE(findDevice(rec, "Monitor of Melvora_Null"), 0);
+  EXPECT_GE(FindDevice(rec, "Sine source at 440 Hz"), 0);
+  EXPECT_GE(FindDevice(rec, "Monitor of Melvora_Null"), 0);
 }
 
 TEST_F(EnginePulse, Capture44100MonoDeliversTheToneInOrder) {
@@ -117,7 +101,7 @@ TEST_F(EnginePulse, Capture22050StereoDeliversTheToneInOrder) {
 TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   MELVORA_NEED_PULSE();
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 440 Hz");
+  int dev = FindDevice(rec, "Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   ASSERT_EQ(rec.MixerLineCount(), 1);
@@ -125,20 +109,20 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   EXPECT_EQ(name.substr(0, name.find('\0')), "Sine source at 440 Hz");
   EXPECT_EQ(rec.SelectedMixerLine(), 0);
   EXPECT_TRUE(rec.SelectMixerLine(0));
-  shell("pactl set-source-volume melvora_sine 100%");
+  Shell("pactl set-source-volume melvora_sine 100%");
   EXPECT_EQ(rec.MixerLineVolume(), 65535);
   rec.MixerLineVolume(16384);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "25%");
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "25%");
   EXPECT_EQ(rec.MixerLineVolume(), 16384);
   rec.MixerLineVolume(65535);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_sine | head -1 | grep -o '[0-9]*%'"), "100%");
 
   // A stereo source: the monitor. Both channels take the value; the left one is read.
-  int mon = findDevice(rec, "Monitor of Melvora_Null");
+  int mon = FindDevice(rec, "Monitor of Melvora_Null");
   ASSERT_GE(mon, 0);
   ASSERT_TRUE(rec.SelectDevice(mon));
   rec.MixerLineVolume(32768);
-  EXPECT_EQ(shell("pactl get-source-volume melvora_null.monitor | head -1 | grep -o '[0-9]*%' | "
+  EXPECT_EQ(Shell("pactl get-source-volume melvora_null.monitor | head -1 | grep -o '[0-9]*%' | "
                   "tr '\\n' ' '"),
             "50% 50%");
   EXPECT_EQ(rec.MixerLineVolume(), 32768);
@@ -147,25 +131,32 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
 
 TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   MELVORA_NEED_PULSE();
-  std::string module = shell(
+  std::string module = Shell(
       "pactl load-module module-sine-source source_name=melvora_vanishing rate=44100 "
       "frequency=660");
   ASSERT_FALSE(module.empty());
   WaveInRecorder rec;
-  int dev = findDevice(rec, "Sine source at 660 Hz");
-  if (dev < 0) shell("pactl unload-module " + module);
+  int dev = FindDevice(rec, "Sine source at 660 Hz");
+  if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<int32_t> lens;
   rec.GotData = [&](std::vector<int16_t>&, int32_t len) { lens.push_back(len); };
   ASSERT_TRUE(rec.StartRecord(44100, 1));
   ASSERT_TRUE(RunUntil([&] { return !lens.empty(); }, 5000));
-  shell("pactl unload-module " + module);
-  // Every buffer comes back; the re-queues are refused, so the flow of data ends.
-  RunUntil([&] { return false; }, 500);
-  std::size_t n = lens.size();
-  RunUntil([&] { return false; }, 300);
+  Shell("pactl unload-module " + module);
+  // Every buffer comes back and is handed to GotData; the re-queues are refused, so the
+  // ring ends with every slot done and none queued, and no notification left to deliver.
+  const auto ringIsBack = [&] {
+    for (const auto& b : rec.Buffers())
+      if ((WaveHeaderFlags(b.Header) & (WHDR_DONE | WHDR_INQUEUE)) != WHDR_DONE) return false;
+    return PendingPostedMessages() == 0;
+  };
+  EXPECT_TRUE(RunUntil(ringIsBack, 5000));
+  const std::size_t n = lens.size();
+  DeliverPosted();
   EXPECT_EQ(lens.size(), n);
+  EXPECT_TRUE(ringIsBack());
   EXPECT_TRUE(rec.IsRecording());
   EXPECT_TRUE(rec.StopRecord());
   EXPECT_FALSE(rec.IsRecording());

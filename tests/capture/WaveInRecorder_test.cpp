@@ -407,3 +407,90 @@ TEST_F(Engine, AMixerWithoutAWaveInDestinationHasNoLines) {
   EXPECT_TRUE(mixer->Writes().empty());
   EXPECT_EQ(mixer->Values(0x300), (std::vector<uint32_t>{0, 1}));
 }
+
+// The selection is found and written wherever the capture destination stands in the list
+// (PulseAudio mixers number it 0) and whichever selection kind it carries.
+TEST_F(Engine, SelectionWorksWhateverTheCaptureDestinationsIndexAndKind) {
+  struct Case {
+    const char* what;
+    int destinationsBefore;
+    DWORD muxType;
+  };
+  for (const Case& c : {Case{"first, single-select", 0, MIXERCONTROL_CONTROLTYPE_MUX},
+                        Case{"second, single-select", 1, MIXERCONTROL_CONTROLTYPE_MUX},
+                        Case{"third, multiple-select", 2, MIXERCONTROL_CONTROLTYPE_MIXER}}) {
+    SCOPED_TRACE(c.what);
+    const DWORD mux = 0x400 + DWORD(c.destinationsBefore);
+    MixerTopology t;
+    for (int i = 0; i < c.destinationsBefore; ++i) {
+      MixerDestinationDesc out;
+      out.lineId = 0xFFFF0100 + DWORD(i);
+      out.componentType = 4;
+      t.destinations.push_back(out);
+    }
+    t.destinations.push_back(SimWaveInDestination(
+        0xFFFF0200,
+        {SimSourceLine(0x20, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 1, "Microfone", 0x120),
+         SimSourceLine(0x21, MIXERLINE_COMPONENTTYPE_SRC_LINE, 2, "Linha", 0x121),
+         SimSourceLine(0x22, MIXERLINE_COMPONENTTYPE_SRC_ANALOG, 2, "Aux", 0x122)},
+        mux, c.muxType));
+    const int dev = wave->AddDevice(c.what);
+    mixer->AddMixer(dev, t);
+    mixer->Values(mux) = {1, 0, 0};
+    ASSERT_TRUE(rec->SelectDevice(dev));
+    EXPECT_EQ(rec->MixerLineCount(), 3);
+    EXPECT_EQ(rec->SelectedMixerLine(), 2);
+    mixer->ClearWrites();
+    EXPECT_TRUE(rec->SelectMixerLine(0));
+    ASSERT_EQ(mixer->Writes().size(), 1u);
+    EXPECT_EQ(mixer->Writes()[0].controlId, mux);
+    EXPECT_EQ(mixer->Values(mux), (std::vector<uint32_t>{0, 0, 1}));
+    EXPECT_EQ(rec->SelectedMixerLine(), 0);
+    EXPECT_EQ(rec->MixerLineType(-1), int32_t(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE));
+  }
+}
+
+TEST_F(Engine, ALineWithoutAVolumeControlReadsZeroAndTakesNoWrite) {
+  MixerTopology t;
+  t.destinations.push_back(SimWaveInDestination(
+      0xFFFF0300, {SimSourceLine(0x30, MIXERLINE_COMPONENTTYPE_SRC_LINE, 2, "Linha", 0)}, 0x500));
+  const int dev = wave->AddDevice("Sem volume");
+  mixer->AddMixer(dev, t);
+  mixer->Values(0x500) = {1};
+  ASSERT_TRUE(rec->SelectDevice(dev));
+  EXPECT_EQ(rec->SelectedMixerLine(), 0);
+  EXPECT_EQ(rec->MixerLineVolume(), 0);
+  mixer->ClearWrites();
+  rec->MixerLineVolume(30000);
+  EXPECT_TRUE(mixer->Writes().empty());
+}
+
+// A handler that stops and starts a new, smaller run rebuilds the ring under the delivery:
+// the slot it was handed is no longer the engine's to queue; the new ring is
+// queued once and delivers from its own slot 0.
+TEST_F(Engine, AHandlerThatStartsANewRunDoesNotQueueTheOldSlot) {
+  ASSERT_TRUE(rec->StartRecord(44100, 2));
+  onData = [this] {
+    if (got.size() != 4) return;
+    rec->StopRecord();
+    rec->BufferCount(2);
+    ASSERT_TRUE(rec->StartRecord(44100, 2));
+  };
+  feedBuffers(4);  // the fourth GotData comes from slot 3, past the new ring's end
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(rec->Buffers().size(), 2u);
+  for (const auto& b : rec->Buffers())
+    EXPECT_EQ(WaveHeaderFlags(b.Header), WHDR_PREPARED | WHDR_INQUEUE);
+  onData = nullptr;
+  feedBuffers(2, 10);
+  DeliverPosted();  // both slots come back and are queued again
+  feedBuffers(1, 12);
+  DeliverPosted();
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(slotOf(got[4].data), 0);
+  EXPECT_EQ(slotOf(got[5].data), 1);
+  EXPECT_EQ(slotOf(got[6].data), 0);
+  EXPECT_EQ(got[6].first, 12);
+  rec->StopRecord();
+}

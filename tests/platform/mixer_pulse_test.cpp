@@ -15,6 +15,7 @@
 #include "platform/wave_in_test_support.h"
 
 using namespace melvora::platform;
+using melvora::testing::Shell;
 
 namespace {
 
@@ -25,16 +26,6 @@ int findDevice(const std::string& name) {
     if (name == std::string(caps.szPname, strnlen(caps.szPname, 32))) return int(i);
   }
   return -1;
-}
-
-std::string pactl(const std::string& args) {
-  std::string out;
-  if (FILE* p = ::popen(("pactl " + args + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  return out;
 }
 
 }  // namespace
@@ -76,12 +67,12 @@ TEST(MixerPulse, SourceWithoutPortsIsOneLineAndItsVolumeScalesTo65535) {
   d.cbDetails = 4;
   d.paDetails = v;
   ASSERT_EQ(mixerSetControlDetails(m, &d, 0), 0u);
-  EXPECT_NE(pactl("get-source-volume melvora_sine").find("50%"), std::string::npos)
-      << pactl("get-source-volume melvora_sine");
+  EXPECT_NE(Shell("pactl get-source-volume melvora_sine").find("50%"), std::string::npos)
+      << Shell("pactl get-source-volume melvora_sine");
   v[0] = 0;
   ASSERT_EQ(mixerGetControlDetailsA(m, &d, 0), 0u);
   EXPECT_EQ(v[0], 32768u);
-  pactl("set-source-volume melvora_sine 100%");
+  Shell("pactl set-source-volume melvora_sine 100%");
   ASSERT_EQ(mixerGetControlDetailsA(m, &d, 0), 0u);
   EXPECT_EQ(v[0], 65535u);
   mixerClose(m);

@@ -32,28 +32,6 @@ int findDevice(const std::string& name) {
   return -1;
 }
 
-WAVEFORMATEX pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
 class WaveInPulse : public ::testing::Test {
  protected:
   void SetUp() override { setWaveInBackend(MakePulseWaveInBackend()); }
@@ -80,7 +58,7 @@ TEST_F(WaveInPulse, EightBitCaptureWithPollingFillsBlocksOfTheSine) {
   MELVORA_NEED_PULSE();
   int dev = findDevice("Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
-  WAVEFORMATEX f = pcm(2, 11025, 8);
+  WAVEFORMATEX f = Pcm(2, 11025, 8);
   HWAVEIN h = 0;
   ASSERT_EQ(waveInOpen(&h, UINT(dev), &f, 0, 0, CALLBACK_NULL), 0u);
   ASSERT_EQ(waveInStart(h), 0u);
@@ -115,12 +93,12 @@ TEST_F(WaveInPulse, EightBitCaptureWithPollingFillsBlocksOfTheSine) {
 // refused, and the device still stops and closes normally.
 TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
   MELVORA_NEED_PULSE();
-  std::string module = run(
+  std::string module = Shell(
       "pactl load-module module-sine-source source_name=melvora_gone rate=44100 frequency=880 "
       "2>/dev/null");
   ASSERT_FALSE(module.empty());
   int dev = findDevice("Sine source at 880 Hz");
-  if (dev < 0) run("pactl unload-module " + module);
+  if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
 
   HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
@@ -129,10 +107,12 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
                    if (m == MM_WIM_DATA) ++data;
                    return 0;
                  }));
-  WAVEFORMATEX f = pcm(1, 44100, 16);
+  WAVEFORMATEX f = Pcm(1, 44100, 16);
   HWAVEIN h = 0;
   ASSERT_EQ(waveInOpen(&h, UINT(dev), &f, window, 0, CALLBACK_WINDOW), 0u);
-  std::vector<std::vector<char>> mem(4, std::vector<char>(1 << 20));  // far more than we wait
+  // A small first buffer that the first data fills, then three far larger than we wait for.
+  std::vector<std::vector<char>> mem = {std::vector<char>(4410), std::vector<char>(1 << 20),
+                                        std::vector<char>(1 << 20), std::vector<char>(1 << 20)};
   std::vector<WAVEHDR> hdrs(4);
   for (int i = 0; i < 4; ++i) {
     hdrs[i].lpData = mem[i].data();
@@ -141,8 +121,10 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
   }
   ASSERT_EQ(waveInStart(h), 0u);
   for (auto& hdr : hdrs) waveInAddBuffer(h, &hdr, sizeof(WAVEHDR));
-  QThread::msleep(200);
-  run("pactl unload-module " + module);
+  const bool firstFilled =
+      RunUntil([&] { return (WaveHeaderFlags(hdrs[0]) & WHDR_DONE) != 0; }, 5000);
+  Shell("pactl unload-module " + module);
+  EXPECT_TRUE(firstFilled);
   EXPECT_TRUE(RunUntil(
       [&] {
         for (auto& hdr : hdrs)
@@ -150,7 +132,7 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
         return data == 4;
       },
       5000));
-  EXPECT_GT(hdrs[0].dwBytesRecorded, 0u);
+  EXPECT_EQ(hdrs[0].dwBytesRecorded, 4410u);
   EXPECT_EQ(waveInAddBuffer(h, &hdrs[0], sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
   EXPECT_EQ(waveInStop(h), 0u);
   EXPECT_EQ(waveInReset(h), 0u);

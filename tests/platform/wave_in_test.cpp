@@ -13,19 +13,9 @@
 
 using namespace melvora::platform;
 using melvora::testing::DeliverPosted;
+using melvora::testing::Pcm;
 
 namespace {
-
-WAVEFORMATEX pcm(uint16_t channels, uint32_t rate, uint16_t bits = 16) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
 
 struct Buffer {
   std::vector<char> data;
@@ -58,6 +48,18 @@ class WaveInSim : public ::testing::Test {
     EXPECT_EQ(waveInOpen(&h, 0, &f, flags == CALLBACK_WINDOW ? window : 0, 0, flags), 0u);
     return h;
   }
+  // Prepares the buffers, starts the device and queues them in the order given.
+  static void startWith(HWAVEIN h, std::initializer_list<Buffer*> buffers) {
+    for (Buffer* x : buffers) ASSERT_EQ(waveInPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+    ASSERT_EQ(waveInStart(h), 0u);
+    for (Buffer* x : buffers) ASSERT_EQ(waveInAddBuffer(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+  }
+  // Resets, unprepares and closes.
+  static void finish(HWAVEIN h, std::initializer_list<Buffer*> buffers) {
+    waveInReset(h);
+    for (Buffer* x : buffers) waveInUnprepareHeader(h, &x->hdr, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(h), 0u);
+  }
   std::vector<LPARAM> dataMessages() const {
     std::vector<LPARAM> out;
     for (auto& [m, lp] : messages)
@@ -73,11 +75,9 @@ class WaveInSim : public ::testing::Test {
 }  // namespace
 
 TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
-  HWAVEIN h = open(pcm(2, 44100));
+  HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(8), b(8), c(8);
-  for (Buffer* x : {&a, &b, &c}) ASSERT_EQ(waveInPrepareHeader(h, &x->hdr, sizeof(WAVEHDR)), 0u);
-  ASSERT_EQ(waveInStart(h), 0u);
-  for (Buffer* x : {&a, &b, &c}) ASSERT_EQ(waveInAddBuffer(h, &x->hdr, sizeof(WAVEHDR)), 0u);
+  startWith(h, {&a, &b, &c});
   EXPECT_EQ(WaveHeaderFlags(a.hdr), WHDR_PREPARED | WHDR_INQUEUE);
 
   // 20 bytes: a and b fill, c holds 4.
@@ -121,13 +121,9 @@ TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
 }
 
 TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
   ASSERT_EQ(waveInStop(h), 0u);
   EXPECT_EQ(WaveHeaderFlags(a.hdr) & WHDR_DONE, WHDR_DONE);
@@ -146,23 +142,19 @@ TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
 }
 
 TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
-  HWAVEIN h = open(pcm(2, 11025, 8), CALLBACK_NULL);
+  HWAVEIN h = open(Pcm(2, 11025, 8), CALLBACK_NULL);
   Buffer a(512);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(512, 0x80));
   EXPECT_TRUE(WaveHeaderFlags(a.hdr) & WHDR_DONE);
   DeliverPosted();
   EXPECT_TRUE(messages.empty());
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a});
 }
 
 TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   HWAVEIN h = 77;
-  WAVEFORMATEX f = pcm(2, 44100);
+  WAVEFORMATEX f = Pcm(2, 44100);
   EXPECT_EQ(waveInOpen(&h, 5, &f, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(h, 0u);
   struct Case {
@@ -173,8 +165,8 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   badTag.wFormatTag = 2;
   WAVEFORMATEX badAlign = f;
   badAlign.nBlockAlign = 3;
-  WAVEFORMATEX badBits = pcm(1, 8000, 24);
-  WAVEFORMATEX badChannels = pcm(6, 8000);
+  WAVEFORMATEX badBits = Pcm(1, 8000, 24);
+  WAVEFORMATEX badChannels = Pcm(6, 8000);
   for (const Case& c : {Case{"tag", badTag}, Case{"align", badAlign}, Case{"bits", badBits},
                         Case{"channels", badChannels}}) {
     EXPECT_EQ(waveInOpen(&h, 0, &c.f, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT) << c.what;
@@ -196,31 +188,22 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
 }
 
 TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
-  HWAVEIN h = open(pcm(2, 44100));
+  HWAVEIN h = open(Pcm(2, 44100));
   Buffer a(10), b(8);  // 10 bytes hold two 4-byte frames
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   std::vector<uint8_t> bytes(12);
   for (int i = 0; i < 12; ++i) bytes[i] = uint8_t(i + 1);
   sim->Feed(bytes);
   EXPECT_EQ(a.hdr.dwBytesRecorded, 8u);
   EXPECT_EQ(a.data[8], 0);  // never written
   EXPECT_EQ(b.data[0], 9);
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInUnprepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a, &b});
 }
 
 TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(4);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(4, 1));
   EXPECT_EQ(waveInOverruns(h), 0u);
   sim->Feed(std::vector<uint8_t>(4, 1));
@@ -230,20 +213,14 @@ TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
   sim->Feed(std::vector<uint8_t>(6, 1));  // fills a, then drops 2
   EXPECT_EQ(waveInOverruns(h), 2u);
   uint64_t before = sim->TotalOverruns();
-  waveInReset(h);
-  waveInUnprepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInClose(h);
+  finish(h, {&a});
   EXPECT_EQ(sim->TotalOverruns(), before + 2);
 }
 
 TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally) {
-  HWAVEIN h = open(pcm(1, 8000));
+  HWAVEIN h = open(Pcm(1, 8000));
   Buffer a(8), b(8);
-  waveInPrepareHeader(h, &a.hdr, sizeof(WAVEHDR));
-  waveInPrepareHeader(h, &b.hdr, sizeof(WAVEHDR));
-  waveInStart(h);
-  waveInAddBuffer(h, &a.hdr, sizeof(WAVEHDR));
-  waveInAddBuffer(h, &b.hdr, sizeof(WAVEHDR));
+  startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
   sim->LoseDevice();
   EXPECT_EQ(a.hdr.dwBytesRecorded, 2u);
