@@ -232,7 +232,11 @@ class MpvPlayback : public MediaPlayback {
 
 // Options set before the player starts. Each one keeps the player's behaviour ours: no files
 // but the one given, no user configuration or scripts, no input of its own.
-constexpr std::array<std::pair<const char*, const char*>, 22> kFixedOptions{{
+// access-references stops the engine's own playlists, archives and references; the demuxer's
+// protocol list of "none" stops the decoding library from opening further files on its own
+// behalf (a concatenation list naming other files, stream segments). The file itself is read by
+// the engine, not through that list, so it still opens.
+constexpr std::array<std::pair<const char*, const char*>, 23> kFixedOptions{{
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
@@ -246,6 +250,7 @@ constexpr std::array<std::pair<const char*, const char*>, 22> kFixedOptions{{
     {"terminal", "no"},
     {"load-unsafe-playlists", "no"},
     {"access-references", "no"},
+    {"demuxer-lavf-o", "protocol_whitelist=none"},
     {"sub-auto", "no"},
     {"audio-file-auto", "no"},
     {"cover-art-auto", "no"},
