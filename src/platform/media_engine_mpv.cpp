@@ -70,9 +70,14 @@ void chooseVideoOutput(mpv_handle* h, bool& ok) {
   }
 }
 
+// Durations and positions come from the file's own numbers, so any double may arrive here.
+// They saturate at the largest time a command can name (2^32 - 1 ms); a cast of a larger value
+// would be undefined.
 int64_t toMs(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int64_t>(std::nearbyint(seconds * 1000.0));
+  constexpr double kMaxMs = 4294967295.0;
+  if (!(seconds > 0)) return 0;  // also NaN
+  const double ms = std::nearbyint(seconds * 1000.0);
+  return ms >= kMaxMs ? static_cast<int64_t>(kMaxMs) : static_cast<int64_t>(ms);
 }
 
 int remainingMs(Clock::time_point deadline) {
