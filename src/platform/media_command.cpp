@@ -24,16 +24,9 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // A keyword is always a bare word: a quoted "from" is an operand, never the keyword.
 bool isKeyword(const Word& w, std::string_view keyword) {
-  return !w.quoted && sameWord(w.text, keyword);
+  return !w.quoted && equalsIgnoringCase(w.text, keyword);
 }
 
 MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
@@ -120,6 +113,13 @@ class FlagReader {
  private:
   const Word* next() { return i_ < words_.size() ? &words_[i_++] : nullptr; }
 
+  // The "format" of "time format", which set and status both name.
+  MCIERROR readFormatWord() {
+    const Word* f = next();
+    if (!f) return MCIERR_MISSING_PARAMETER;
+    return isKeyword(*f, "format") ? MCI_NO_ERROR : MCIERR_UNRECOGNIZED_KEYWORD;
+  }
+
   MCIERROR readVerbFlag(const std::string& key) {
     switch (cmd_.verb) {
       case MediaVerb::Open:
@@ -171,9 +171,8 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Set:
         if (key == "time") {
-          const Word* f = next();
-          if (!f) return MCIERR_MISSING_PARAMETER;
-          if (!isKeyword(*f, "format")) return MCIERR_UNRECOGNIZED_KEYWORD;
+          const MCIERROR e = readFormatWord();
+          if (e != MCI_NO_ERROR) return e;
           const Word* v = next();
           if (!v) return MCIERR_MISSING_PARAMETER;
           if (isKeyword(*v, "milliseconds") || isKeyword(*v, "ms")) {
@@ -193,9 +192,8 @@ class FlagReader {
         if (key == "mode") item = MediaStatusItem::Mode;
         if (key == "ready") item = MediaStatusItem::Ready;
         if (key == "time") {
-          const Word* f = next();
-          if (!f) return MCIERR_MISSING_PARAMETER;
-          if (!isKeyword(*f, "format")) return MCIERR_UNRECOGNIZED_KEYWORD;
+          const MCIERROR e = readFormatWord();
+          if (e != MCI_NO_ERROR) return e;
           item = MediaStatusItem::TimeFormat;
         }
         if (!item) return MCIERR_UNRECOGNIZED_KEYWORD;
@@ -234,6 +232,13 @@ class FlagReader {
 
 }  // namespace
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;
   const MCIERROR split = splitWords(text, words);
@@ -244,7 +249,7 @@ MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   bool known = false;
   if (!words[0].quoted)
     for (const VerbName& v : kVerbs)
-      if (sameWord(words[0].text, v.name)) {
+      if (equalsIgnoringCase(words[0].text, v.name)) {
         out.verb = v.verb;
         known = true;
       }
