@@ -113,6 +113,16 @@ class FlagReader {
  private:
   const Word* next() { return i_ < words_.size() ? &words_[i_++] : nullptr; }
 
+  // The value after a keyword (an alias, a type, a number). It is always a bare word: only the
+  // device name may be quoted. A path holding quotes, put between quotes by its caller, can
+  // then never read as a name followed by keywords (a file named  x" alias "y  would otherwise
+  // open x).
+  MCIERROR value(const Word*& w, MCIERROR missing) {
+    w = next();
+    if (!w) return missing;
+    return w->quoted ? MCIERR_EXTRA_CHARACTERS : MCI_NO_ERROR;
+  }
+
   // The "format" of "time format", which set and status both name.
   MCIERROR readFormatWord() {
     const Word* f = next();
@@ -124,14 +134,16 @@ class FlagReader {
     switch (cmd_.verb) {
       case MediaVerb::Open:
         if (key == "alias") {
-          const Word* a = next();
-          if (!a || a->text.empty()) return MCIERR_MISSING_STRING_ARGUMENT;
+          const Word* a = nullptr;
+          const MCIERROR e = value(a, MCIERR_MISSING_STRING_ARGUMENT);
+          if (e != MCI_NO_ERROR) return e;
           cmd_.alias = a->text;
           return MCI_NO_ERROR;
         }
         if (key == "type") {
-          const Word* t = next();
-          if (!t || t->text.empty()) return MCIERR_MISSING_STRING_ARGUMENT;
+          const Word* t = nullptr;
+          const MCIERROR e = value(t, MCIERR_MISSING_STRING_ARGUMENT);
+          if (e != MCI_NO_ERROR) return e;
           const std::string type = lowered(t->text);
           for (std::string_view known : kDeviceTypes)
             if (type == known) {
@@ -144,10 +156,11 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Play:
         if (key == "from" || key == "to") {
-          const Word* n = next();
-          if (!n) return MCIERR_MISSING_PARAMETER;
+          const Word* n = nullptr;
+          MCIERROR e = value(n, MCIERR_MISSING_PARAMETER);
+          if (e != MCI_NO_ERROR) return e;
           uint32_t v = 0;
-          const MCIERROR e = parseNumber(*n, v);
+          e = parseNumber(*n, v);
           if (e != MCI_NO_ERROR) return e;
           (key == "from" ? cmd_.from : cmd_.to) = v;
           return MCI_NO_ERROR;
@@ -155,8 +168,9 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Seek:
         if (key == "to") {
-          const Word* n = next();
-          if (!n) return MCIERR_MISSING_PARAMETER;
+          const Word* n = nullptr;
+          const MCIERROR e = value(n, MCIERR_MISSING_PARAMETER);
+          if (e != MCI_NO_ERROR) return e;
           if (isKeyword(*n, "start")) {
             cmd_.seekTarget = MediaSeekTarget::Start;
           } else if (isKeyword(*n, "end")) {
