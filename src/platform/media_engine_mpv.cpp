@@ -26,7 +26,7 @@ constexpr int kSeekTimeoutMs = 1000;
 // does not know, which is harmless here.
 constexpr int kLastEventId = 31;
 
-enum class Display { None, X11, Wayland, Other };
+enum class Display { None, X11, Wayland };
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -65,7 +65,6 @@ void chooseVideoOutput(mpv_handle* h, bool& ok) {
       ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
       break;
     case Display::Wayland:
-    case Display::Other:
       break;  // the engine's own choice
   }
 }
