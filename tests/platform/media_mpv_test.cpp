@@ -152,6 +152,10 @@ TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
   const int64_t resumed = number("status " + op + " position");
   EXPECT_GE(resumed, 700);
   EXPECT_LT(resumed, 850);
+  // It really runs on from there: the engine stood at the point as at an end.
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  EXPECT_GT(number("status " + op + " position"), resumed);
   ASSERT_EQ(send("seek " + op + " to 500"), MCI_NO_ERROR);
 
   ASSERT_EQ(send("play " + op + " from " + std::to_string(length - 250)), MCI_NO_ERROR);
