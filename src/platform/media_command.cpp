@@ -24,16 +24,9 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // A keyword is always a bare word: a quoted "from" is an operand, never the keyword.
 bool isKeyword(const Word& w, std::string_view keyword) {
-  return !w.quoted && sameWord(w.text, keyword);
+  return !w.quoted && equalsIgnoringCase(w.text, keyword);
 }
 
 MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
@@ -120,18 +113,37 @@ class FlagReader {
  private:
   const Word* next() { return i_ < words_.size() ? &words_[i_++] : nullptr; }
 
+  // The value after a keyword (an alias, a type, a number). It is always a bare word: only the
+  // device name may be quoted. A path holding quotes, put between quotes by its caller, can
+  // then never read as a name followed by keywords (a file named  x" alias "y  would otherwise
+  // open x).
+  MCIERROR value(const Word*& w, MCIERROR missing) {
+    w = next();
+    if (!w) return missing;
+    return w->quoted ? MCIERR_EXTRA_CHARACTERS : MCI_NO_ERROR;
+  }
+
+  // The "format" of "time format", which set and status both name.
+  MCIERROR readFormatWord() {
+    const Word* f = next();
+    if (!f) return MCIERR_MISSING_PARAMETER;
+    return isKeyword(*f, "format") ? MCI_NO_ERROR : MCIERR_UNRECOGNIZED_KEYWORD;
+  }
+
   MCIERROR readVerbFlag(const std::string& key) {
     switch (cmd_.verb) {
       case MediaVerb::Open:
         if (key == "alias") {
-          const Word* a = next();
-          if (!a || a->text.empty()) return MCIERR_MISSING_STRING_ARGUMENT;
+          const Word* a = nullptr;
+          const MCIERROR e = value(a, MCIERR_MISSING_STRING_ARGUMENT);
+          if (e != MCI_NO_ERROR) return e;
           cmd_.alias = a->text;
           return MCI_NO_ERROR;
         }
         if (key == "type") {
-          const Word* t = next();
-          if (!t || t->text.empty()) return MCIERR_MISSING_STRING_ARGUMENT;
+          const Word* t = nullptr;
+          const MCIERROR e = value(t, MCIERR_MISSING_STRING_ARGUMENT);
+          if (e != MCI_NO_ERROR) return e;
           const std::string type = lowered(t->text);
           for (std::string_view known : kDeviceTypes)
             if (type == known) {
@@ -144,10 +156,11 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Play:
         if (key == "from" || key == "to") {
-          const Word* n = next();
-          if (!n) return MCIERR_MISSING_PARAMETER;
+          const Word* n = nullptr;
+          MCIERROR e = value(n, MCIERR_MISSING_PARAMETER);
+          if (e != MCI_NO_ERROR) return e;
           uint32_t v = 0;
-          const MCIERROR e = parseNumber(*n, v);
+          e = parseNumber(*n, v);
           if (e != MCI_NO_ERROR) return e;
           (key == "from" ? cmd_.from : cmd_.to) = v;
           return MCI_NO_ERROR;
@@ -155,8 +168,9 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Seek:
         if (key == "to") {
-          const Word* n = next();
-          if (!n) return MCIERR_MISSING_PARAMETER;
+          const Word* n = nullptr;
+          const MCIERROR e = value(n, MCIERR_MISSING_PARAMETER);
+          if (e != MCI_NO_ERROR) return e;
           if (isKeyword(*n, "start")) {
             cmd_.seekTarget = MediaSeekTarget::Start;
           } else if (isKeyword(*n, "end")) {
@@ -171,9 +185,8 @@ class FlagReader {
         return MCIERR_UNRECOGNIZED_KEYWORD;
       case MediaVerb::Set:
         if (key == "time") {
-          const Word* f = next();
-          if (!f) return MCIERR_MISSING_PARAMETER;
-          if (!isKeyword(*f, "format")) return MCIERR_UNRECOGNIZED_KEYWORD;
+          const MCIERROR e = readFormatWord();
+          if (e != MCI_NO_ERROR) return e;
           const Word* v = next();
           if (!v) return MCIERR_MISSING_PARAMETER;
           if (isKeyword(*v, "milliseconds") || isKeyword(*v, "ms")) {
@@ -193,9 +206,8 @@ class FlagReader {
         if (key == "mode") item = MediaStatusItem::Mode;
         if (key == "ready") item = MediaStatusItem::Ready;
         if (key == "time") {
-          const Word* f = next();
-          if (!f) return MCIERR_MISSING_PARAMETER;
-          if (!isKeyword(*f, "format")) return MCIERR_UNRECOGNIZED_KEYWORD;
+          const MCIERROR e = readFormatWord();
+          if (e != MCI_NO_ERROR) return e;
           item = MediaStatusItem::TimeFormat;
         }
         if (!item) return MCIERR_UNRECOGNIZED_KEYWORD;
@@ -234,6 +246,13 @@ class FlagReader {
 
 }  // namespace
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;
   const MCIERROR split = splitWords(text, words);
@@ -244,7 +263,7 @@ MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   bool known = false;
   if (!words[0].quoted)
     for (const VerbName& v : kVerbs)
-      if (sameWord(words[0].text, v.name)) {
+      if (equalsIgnoringCase(words[0].text, v.name)) {
         out.verb = v.verb;
         known = true;
       }

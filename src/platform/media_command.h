@@ -11,10 +11,12 @@
 //   seek <device> to <n>|start|end [wait] [notify]
 //   set <device> time format milliseconds|ms|frames [wait] [notify]
 //   status <device> position|length|mode|ready|time format [wait] [notify]
-// A word may be double-quoted ("/music/a b.mp3"); the quotes are not part of it and a quoted
-// word is never read as a keyword. A quote inside a bare word, or a closing quote followed by
-// anything but a separator, makes the text malformed: that is how a path holding a double
-// quote is refused. <n> is a decimal number in the device's time format, 0 to 4294967295.
+// The device name may be double-quoted ("/music/a b.mp3"); the quotes are not part of it.
+// Every other word is bare: a quoted keyword is unrecognized and a quoted value (alias, type,
+// number) is malformed. A quote inside a bare word, or a closing quote followed by anything but
+// a separator, makes the text malformed too. Together these refuse every operand made by
+// putting quotes around a path that holds a double quote. <n> is a decimal number in the
+// device's time format, 0 to 4294967295.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +48,10 @@ struct MediaCommand {
   std::optional<MediaTimeFormat> timeFormat;  // set
   std::optional<MediaStatusItem> statusItem;  // status
 };
+
+// True when a and b are the same text regardless of ASCII letter case: how keywords and aliases
+// compare.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // Parses one command text. Returns MCI_NO_ERROR and fills out, or an error code and leaves out
 // in an unspecified state.

@@ -20,17 +20,6 @@ namespace melvora::platform {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 struct MediaDevice {
   uint32_t id = 0;
   // The name later commands use: the alias when one was given, otherwise the element name
@@ -44,7 +33,9 @@ struct MediaDevice {
   int64_t untilMs = 0;
   std::unique_ptr<MediaPlayback> playback;
 
-  bool answersTo(std::string_view n) const { return nameIsAlias ? sameName(name, n) : name == n; }
+  bool answersTo(std::string_view n) const {
+    return nameIsAlias ? equalsIgnoringCase(name, n) : name == n;
+  }
 };
 
 // Frames are counted in milliseconds for every file (audio has no frames; a video's frame rate
@@ -123,9 +114,9 @@ class MediaService {
   MCIERROR open(const MediaCommand& c, std::string& reply) {
     const bool byAlias = c.alias.has_value();
     const std::string& name = byAlias ? *c.alias : c.device;
-    if (byAlias && sameName(name, "all")) return MCIERR_CANNOT_USE_ALL;
+    if (byAlias && equalsIgnoringCase(name, "all")) return MCIERR_CANNOT_USE_ALL;
     for (const MediaDevice& d : devices_)
-      if (d.answersTo(name) || (byAlias && sameName(d.name, name)))
+      if (d.answersTo(name) || (byAlias && equalsIgnoringCase(d.name, name)))
         return byAlias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
 
     MCIERROR error = MCI_NO_ERROR;

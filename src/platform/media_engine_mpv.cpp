@@ -26,7 +26,7 @@ constexpr int kSeekTimeoutMs = 1000;
 // does not know, which is harmless here.
 constexpr int kLastEventId = 31;
 
-enum class Display { None, X11, Wayland, Other };
+enum class Display { None, X11, Wayland };
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -65,14 +65,18 @@ void chooseVideoOutput(mpv_handle* h, bool& ok) {
       ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
       break;
     case Display::Wayland:
-    case Display::Other:
       break;  // the engine's own choice
   }
 }
 
+// Durations and positions come from the file's own numbers, so any double may arrive here.
+// They saturate at the largest time a command can name (2^32 - 1 ms); a cast of a larger value
+// would be undefined.
 int64_t toMs(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int64_t>(std::nearbyint(seconds * 1000.0));
+  constexpr double kMaxMs = 4294967295.0;
+  if (!(seconds > 0)) return 0;  // also NaN
+  const double ms = std::nearbyint(seconds * 1000.0);
+  return ms >= kMaxMs ? static_cast<int64_t>(kMaxMs) : static_cast<int64_t>(ms);
 }
 
 int remainingMs(Clock::time_point deadline) {
@@ -109,6 +113,9 @@ class MpvPlayback : public MediaPlayback {
     untilMs_ = std::clamp<int64_t>(untilMs, 0, lengthMs_);
     // The clock may have moved past the stop point since the caller looked: stop there.
     if (positionMs() >= untilMs_) return stopAt(untilMs_);
+    // The engine itself ends playback at the stop point, so no sound goes past it while no
+    // command comes; update() still looks, for an engine that did not take the point.
+    setStopPoint(untilMs_ < lengthMs_ ? secondsText(untilMs_) : "none");
     if (!setFlag("pause", false)) return MCIERR_HARDWARE;
     heldAt_.reset();
     playing_ = true;
@@ -134,6 +141,7 @@ class MpvPlayback : public MediaPlayback {
     ms = std::clamp<int64_t>(ms, 0, lengthMs_);
     if (!setFlag("pause", true)) return MCIERR_HARDWARE;
     playing_ = false;
+    setStopPoint("none");  // a target beyond an old stop point would read as the end
     if (!seekEngine(ms)) return MCIERR_HARDWARE;
     heldAt_ = ms;
     return MCI_NO_ERROR;
@@ -141,7 +149,7 @@ class MpvPlayback : public MediaPlayback {
 
  private:
   // Reads what happened since the last call: the player's events, the end of the file, the
-  // stop point. Never blocks.
+  // stop point. Waits only when it puts the engine back at a stop point (one bounded seek).
   void update() {
     for (;;) {
       const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
@@ -150,9 +158,14 @@ class MpvPlayback : public MediaPlayback {
     }
     if (!ready_ || !playing_) return;
     if (flag("eof-reached")) {
-      // keep-open: the player has paused itself on the last frame of the file.
-      playing_ = false;
-      heldAt_ = untilMs_;
+      // keep-open: at the end of the file the player has paused itself on its last frame; at
+      // the stop point it stands silent as at an end, which only a seek leaves.
+      if (untilMs_ < lengthMs_) {
+        stopAt(untilMs_);
+      } else {
+        playing_ = false;
+        heldAt_ = untilMs_;
+      }
       return;
     }
     if (untilMs_ < lengthMs_ && enginePositionMs() >= untilMs_) stopAt(untilMs_);
@@ -167,21 +180,32 @@ class MpvPlayback : public MediaPlayback {
     }
   }
 
-  // The stop point is found by looking, so the engine may have run a little past it: it is put
-  // back there, and the next play goes on from the stop point itself.
+  // Stands the device at its stop point: the engine is put back there (it may have run a little
+  // past, or be standing at the point as at an end), and the next play goes on from it.
   MCIERROR stopAt(int64_t ms) {
     setFlag("pause", true);
     playing_ = false;
     heldAt_ = ms;
+    setStopPoint("none");
     if (ms < lengthMs_ && !seekEngine(ms)) return MCIERR_HARDWARE;
     return MCI_NO_ERROR;
   }
 
-  bool seekEngine(int64_t ms) {
-    // Seconds written by hand: the C library's number formatting follows the locale.
+  // Seconds as the engine reads them, written by hand: the C library's number formatting
+  // follows the locale.
+  static std::string secondsText(int64_t ms) {
     std::string frac = std::to_string(ms % 1000);
     frac.insert(0, 3 - frac.size(), '0');
-    const std::string target = std::to_string(ms / 1000) + "." + frac;
+    return std::to_string(ms / 1000) + "." + frac;
+  }
+
+  // Where the engine ends playback by itself: seconds, or "none" for the end of the file.
+  void setStopPoint(const std::string& seconds) {
+    mpv_set_property_string(handle_.get(), "end", seconds.c_str());
+  }
+
+  bool seekEngine(int64_t ms) {
+    const std::string target = secondsText(ms);
     std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
     if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
     waitForSeek();
@@ -232,7 +256,11 @@ class MpvPlayback : public MediaPlayback {
 
 // Options set before the player starts. Each one keeps the player's behaviour ours: no files
 // but the one given, no user configuration or scripts, no input of its own.
-constexpr std::array<std::pair<const char*, const char*>, 22> kFixedOptions{{
+// access-references stops the engine's own playlists, archives and references; the demuxer's
+// protocol list of "none" stops the decoding library from opening further files on its own
+// behalf (a concatenation list naming other files, stream segments). The file itself is read by
+// the engine, not through that list, so it still opens.
+constexpr std::array<std::pair<const char*, const char*>, 23> kFixedOptions{{
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
@@ -246,6 +274,7 @@ constexpr std::array<std::pair<const char*, const char*>, 22> kFixedOptions{{
     {"terminal", "no"},
     {"load-unsafe-playlists", "no"},
     {"access-references", "no"},
+    {"demuxer-lavf-o", "protocol_whitelist=none"},
     {"sub-auto", "no"},
     {"audio-file-auto", "no"},
     {"cover-art-auto", "no"},

@@ -151,6 +151,16 @@ const std::vector<Row> kRows = {
      {}, "", 0},
     {"a quote inside a word", {}, "open /m/a\"b.mp3", MCIERR_EXTRA_CHARACTERS, std::nullopt, {},
      "", 0},
+    // Paths holding two quotes, put between quotes as the player does, must not read as a name
+    // and keywords: the file named  /m/a.mp3" alias "x  is not /m/a.mp3.
+    {"a path posing as an alias", {}, "open \"/m/a.mp3\" alias \"x\"", MCIERR_EXTRA_CHARACTERS,
+     std::nullopt, {}, "", 0},
+    {"a path posing as a type", {}, "open \"/m/a.mp3\" type \"waveaudio\"",
+     MCIERR_EXTRA_CHARACTERS, std::nullopt, {}, "", 0},
+    {"a path posing as a stop point", {kOpenA}, "play \"/m/a.mp3\" to \"900\" from 100",
+     MCIERR_EXTRA_CHARACTERS, std::nullopt, {"advance 50"}, "stopped", 0},
+    {"a path posing as a seek target", {kOpenA}, "seek \"/m/a.mp3\" to \"end\"",
+     MCIERR_EXTRA_CHARACTERS, std::nullopt, {}, "stopped", 0},
     {"no closing quote", {}, "open \"/m/a.mp3", MCIERR_NO_CLOSING_QUOTE, std::nullopt, {}, "", 0},
     {"unknown keyword", {kOpenA}, "play " + A + " quickly", MCIERR_UNRECOGNIZED_KEYWORD,
      std::nullopt, {"advance 10"}, "stopped", 0},

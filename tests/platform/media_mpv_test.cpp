@@ -1,6 +1,10 @@
 // The media control service over the real libmpv engine, on small committed files, with the
 // sound output off. Each playing step lasts a few hundred milliseconds at most.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +152,10 @@ TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
   const int64_t resumed = number("status " + op + " position");
   EXPECT_GE(resumed, 700);
   EXPECT_LT(resumed, 850);
+  // It really runs on from there: the engine stood at the point as at an end.
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  EXPECT_GT(number("status " + op + " position"), resumed);
   ASSERT_EQ(send("seek " + op + " to 500"), MCI_NO_ERROR);
 
   ASSERT_EQ(send("play " + op + " from " + std::to_string(length - 250)), MCI_NO_ERROR);
@@ -165,16 +173,53 @@ TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
   EXPECT_LT(number("status " + op + " position"), 1000);
 }
 
+// A local TCP port that records whether anybody connected to it.
+class Listener {
+ public:
+  Listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+  bool connected() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("melvora-media-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string list = (dir / "list.m3u").string();
   std::ofstream(list) << "#EXTM3U\n" << fixture("tone.wav") << "\n";
-  // A stream playlist dressed as an mp3: the engine would fetch its segments from the network.
+  // Files that name other files, dressed as mp3s: a stream playlist and a station list whose
+  // entries are on the network (the listener tells whether they were fetched), and a
+  // concatenation list naming a playable file beside it.
+  Listener net;
+  ASSERT_NE(net.port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(net.port());
   const std::string hls = (dir / "stream.mp3").string();
   std::ofstream(hls) << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n"
-                     << "http://127.0.0.1:9/segment.ts\n#EXT-X-ENDLIST\n";
+                     << url << "/segment.ts\n#EXT-X-ENDLIST\n";
+  const std::string pls = (dir / "station.mp3").string();
+  std::ofstream(pls) << "[playlist]\nFile1=" << url << "/a.mp3\nNumberOfEntries=1\n";
+  std::filesystem::copy_file(fixture("tone.wav"), dir / "tone.wav");
+  const std::string concat = (dir / "joined.mp3").string();
+  std::ofstream(concat) << "ffconcat version 1.0\nfile tone.wav\n";
   const std::string fifo = (dir / "pipe.mp3").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -189,6 +234,8 @@ TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
       {fifo, MCIERR_INVALID_FILE},
       {list, MCIERR_INVALID_FILE},
       {hls, MCIERR_INVALID_FILE},
+      {pls, MCIERR_INVALID_FILE},
+      {concat, MCIERR_INVALID_FILE},
       {"file://" + fixture("tone.wav"), MCIERR_FILE_NOT_FOUND},
       {"http://127.0.0.1:9/tone.wav", MCIERR_FILE_NOT_FOUND},
       {"av://lavfi:sine", MCIERR_FILE_NOT_FOUND},
@@ -208,6 +255,7 @@ TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
     EXPECT_LT(SteadyClock::now() - start, 3500ms);
     EXPECT_EQ(send("status " + quoted(c.element) + " mode"), MCIERR_INVALID_DEVICE_NAME);
   }
+  EXPECT_FALSE(net.connected());
   std::filesystem::remove_all(dir);
 }
 
