@@ -20,7 +20,7 @@ export MELVORA_REQUIRE_PULSE=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 
-"$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON
+"$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=OFF -DMELVORA_BENCH=ON
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -1,13 +1,12 @@
 // Conversion stream handles: a table from handle to engine, and the header bookkeeping the
 // stream calls check (prepared buffers, lengths).
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/acm.h"
 #include "platform/acm_converter.h"
 #include "platform/acm_formats.h"
+#include "platform/handle_table.h"
 
 namespace melvora::platform {
 namespace {
@@ -17,25 +16,14 @@ constexpr int kPreparedSrc = 0;
 constexpr int kPreparedDst = 1;
 constexpr int kPreparedBy = 2;
 
-struct StreamTable {
-  std::mutex lock;                                            // guards everything below
-  std::map<HACMSTREAM, std::unique_ptr<AcmConverter>> streams;
-  HACMSTREAM next = 1;
-};
-
-StreamTable& Table() {
-  static StreamTable table;
+HandleTable<HACMSTREAM, AcmConverter>& Table() {
+  static HandleTable<HACMSTREAM, AcmConverter> table(1, 1);
   return table;
 }
 
-// The engine behind a handle, or null. The engine itself is used without the lock: one stream
+// The engine behind a handle, or null. The engine itself is used without a lock: one stream
 // is used by one thread at a time.
-AcmConverter* Find(HACMSTREAM has) {
-  auto& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.streams.find(has);
-  return it == t.streams.end() ? nullptr : it->second.get();
-}
+std::shared_ptr<AcmConverter> Find(HACMSTREAM has) { return Table().find(has); }
 
 bool HeaderShapeOk(const ACMSTREAMHEADER* h) {
   return h != nullptr && h->cbStruct >= sizeof(ACMSTREAMHEADER);
@@ -63,11 +51,7 @@ MMRESULT acmStreamOpen(HACMSTREAM* phas, void* had, const WAVEFORMATEX* pwfxSrc,
                                              : MakeCodecConverter(src, dstBytes, err);
   if (!engine) return err != MMSYSERR_NOERROR ? err : ACMERR_NOTPOSSIBLE;
 
-  auto& t = Table();
-  std::lock_guard<std::mutex> g(t.lock);
-  const HACMSTREAM h = t.next++;
-  t.streams.emplace(h, std::move(engine));
-  *phas = h;
+  *phas = Table().add(std::move(engine));
   return MMSYSERR_NOERROR;
 }
 
@@ -75,7 +59,7 @@ MMRESULT acmStreamSize(HACMSTREAM has, uint32_t cbInput, uint32_t* pdwOutputByte
                        uint32_t fdwSize) {
   if (pdwOutputBytes == nullptr) return MMSYSERR_INVALPARAM;
   *pdwOutputBytes = 0;
-  AcmConverter* engine = Find(has);
+  const std::shared_ptr<AcmConverter> engine = Find(has);
   if (engine == nullptr) return MMSYSERR_INVALHANDLE;
   uint32_t answer;
   if (fdwSize == ACM_STREAMSIZEF_SOURCE) {
@@ -107,7 +91,7 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 }
 
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert) {
-  AcmConverter* engine = Find(has);
+  const std::shared_ptr<AcmConverter> engine = Find(has);
   if (engine == nullptr) return MMSYSERR_INVALHANDLE;
   if (!HeaderShapeOk(pash)) return MMSYSERR_INVALPARAM;
   // Reported counts never outlive a call: a failing call reports nothing of an earlier one.
@@ -153,16 +137,8 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_
 
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose) {
   if (fdwClose != 0) return MMSYSERR_INVALFLAG;
-  std::unique_ptr<AcmConverter> gone;  // destroyed outside the lock
-  {
-    auto& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.streams.find(has);
-    if (it == t.streams.end()) return MMSYSERR_INVALHANDLE;
-    gone = std::move(it->second);
-    t.streams.erase(it);
-  }
-  return MMSYSERR_NOERROR;
+  // The engine is destroyed here, outside the table's lock.
+  return Table().remove(has) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 }  // namespace melvora::platform

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <mutex>
 
+#include "platform/handle_table.h"
 #include "platform/mixer_backend.h"
 #include "platform/mixer_pulse.h"
 #include "platform/wave_in_backend.h"
@@ -12,11 +12,12 @@
 namespace melvora::platform {
 namespace {
 
+// The backend in use and the open mixers. The backend is guarded by the mutex; the table
+// guards itself.
 struct Mixers {
   std::mutex mutex;
   std::shared_ptr<MixerBackend> backend;
-  std::map<HMIXER, std::shared_ptr<MixerDevice>> open;
-  HMIXER next = 0x7010;
+  HandleTable<HMIXER, MixerDevice> open{0x7010, 4};
 };
 
 Mixers& mixers() {
@@ -24,12 +25,7 @@ Mixers& mixers() {
   return m;
 }
 
-std::shared_ptr<MixerDevice> find(HMIXEROBJ h) {
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  auto it = m.open.find(h);
-  return it == m.open.end() ? nullptr : it->second;
-}
+std::shared_ptr<MixerDevice> find(HMIXEROBJ h) { return mixers().open.find(h); }
 
 template <std::size_t N>
 void copyName(const std::string& name, char (&field)[N]) {
@@ -128,24 +124,12 @@ MMRESULT mixerOpen(HMIXER* handle, UINT id, std::uintptr_t, std::uintptr_t, DWOR
     return MMSYSERR_INVALFLAG;
   }
   if (!dev) return MMSYSERR_NODRIVER;
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  HMIXER h = m.next;
-  m.next += 4;
-  m.open.emplace(h, std::move(dev));
-  *handle = h;
+  *handle = mixers().open.add(std::move(dev));
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT mixerClose(HMIXER handle) {
-  std::shared_ptr<MixerDevice> dropped;  // released after the lock
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  auto it = m.open.find(handle);
-  if (it == m.open.end()) return MMSYSERR_INVALHANDLE;
-  dropped = std::move(it->second);
-  m.open.erase(it);
-  return MMSYSERR_NOERROR;
+  return mixers().open.remove(handle) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 UINT mixerGetNumDevs() { return mixerBackend()->DeviceCount(); }

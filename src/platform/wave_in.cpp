@@ -1,9 +1,9 @@
 #include "platform/wave_in.h"
 
 #include <cstring>
-#include <map>
 #include <mutex>
 
+#include "platform/handle_table.h"
 #include "platform/wave_in_backend.h"
 #include "platform/wave_in_pulse.h"
 
@@ -17,13 +17,13 @@ struct OpenDevice {
   HWND window = 0;
 };
 
-// Handles of open devices. User-interface thread only; the mutex keeps a stray call from
-// another thread from corrupting the table.
+// The backend in use (guarded by the mutex) and the handles of open devices (the table guards
+// itself). User-interface thread only; the locks keep a stray call from another thread from
+// corrupting them.
 struct Devices {
   std::mutex mutex;
   std::shared_ptr<WaveInBackend> backend;
-  std::map<HWAVEIN, std::shared_ptr<OpenDevice>> open;
-  HWAVEIN next = 0x5010;
+  HandleTable<HWAVEIN, OpenDevice> open{0x5010, 4};
 };
 
 Devices& devices() {
@@ -31,12 +31,7 @@ Devices& devices() {
   return d;
 }
 
-std::shared_ptr<OpenDevice> find(HWAVEIN h) {
-  Devices& d = devices();
-  std::lock_guard lock(d.mutex);
-  auto it = d.open.find(h);
-  return it == d.open.end() ? nullptr : it->second;
-}
+std::shared_ptr<OpenDevice> find(HWAVEIN h) { return devices().open.find(h); }
 
 bool headerOk(const WAVEHDR* header, UINT size) {
   return header && size == sizeof(WAVEHDR) && header->lpData && header->dwBufferLength > 0;
@@ -97,23 +92,15 @@ MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format,
   if (deviceId != WAVE_MAPPER && deviceId >= count) return MMSYSERR_BADDEVICEID;
   if (deviceId == WAVE_MAPPER && count == 0) return MMSYSERR_NODRIVER;
 
-  Devices& d = devices();
-  HWAVEIN h;
-  {
-    std::lock_guard lock(d.mutex);
-    h = d.next;
-    d.next += 4;
-  }
+  // The queue names its device in every message it posts, so the handle comes first.
+  const HWAVEIN h = devices().open.reserve();
   auto dev = std::make_shared<OpenDevice>();
   dev->backend = backend;
   dev->window = window;
   dev->queue = std::make_shared<WaveInQueue>(h, window, DWORD{f.nBlockAlign});
   MMRESULT r = backend->Open(deviceId, f, dev->queue, dev->stream);
   if (r != MMSYSERR_NOERROR || !dev->stream) return r != MMSYSERR_NOERROR ? r : MMSYSERR_ERROR;
-  {
-    std::lock_guard lock(d.mutex);
-    d.open.emplace(h, dev);
-  }
+  devices().open.put(h, dev);
   *handle = h;
   if (window) PostMessageA(window, MM_WIM_OPEN, static_cast<WPARAM>(h), 0);
   return MMSYSERR_NOERROR;
@@ -175,11 +162,7 @@ MMRESULT waveInClose(HWAVEIN handle) {
   dev->stream->Stop();
   dev->stream.reset();  // the backend thread is done with the queue after this
   dev->backend->AddOverruns(dev->queue->Overruns());
-  {
-    Devices& d = devices();
-    std::lock_guard lock(d.mutex);
-    d.open.erase(handle);
-  }
+  devices().open.remove(handle);
   if (dev->window) PostMessageA(dev->window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
   return MMSYSERR_NOERROR;
 }
