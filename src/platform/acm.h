@@ -20,21 +20,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/mm_result.h"
 #include "platform/wave_format.h"
 
 class QWidget;
 
 namespace melvora::platform {
 
-using MMRESULT = uint32_t;
 using HACMSTREAM = uintptr_t;  // 0 = none
 
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_ERROR = 1;
-constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-constexpr MMRESULT MMSYSERR_NOMEM = 7;
-constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT ACMERR_BASE = 512;
 constexpr MMRESULT ACMERR_NOTPOSSIBLE = ACMERR_BASE + 0;
 constexpr MMRESULT ACMERR_BUSY = ACMERR_BASE + 1;
