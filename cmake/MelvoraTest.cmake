@@ -1,12 +1,17 @@
-# melvora_add_tests(DIR <dir> LIBS <targets...> [QT] [LABELS <labels...>])
-# Makes one test program per <name>_test.cpp in <dir>. With QT the program runs with a
+# melvora_add_tests(DIR <dir> LIBS <targets...> [QT] [PREFIX <prefix>] [LABELS <labels...>])
+# Makes one test program per <name>_test.cpp in <dir>, named <prefix>_<name> (the prefix is
+# the folder's name unless given). With QT the program runs with a
 # QApplication on the offscreen platform (tests/support/qt_main.cpp); otherwise gtest's own main.
 function(melvora_add_tests)
-  cmake_parse_arguments(T "QT" "DIR" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "DIR;PREFIX" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
-    get_filename_component(sub ${T_DIR} NAME)
+    if(T_PREFIX)
+      set(sub ${T_PREFIX})
+    else()
+      get_filename_component(sub ${T_DIR} NAME)
+    endif()
     set(target ${sub}_${name})
     add_executable(${target} ${src})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)

@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include "capture/WaveInRecorder.h"
-#include "platform/mixer_sim.h"
-#include "platform/wave_in_sim.h"
-#include "platform/wave_in_test_support.h"
+#include "platform/sim/mixer_sim.h"
+#include "platform/sim/wave_in_sim.h"
+#include "platform/wavein/wave_in_test_support.h"
 
 using namespace melvora;
 using namespace melvora::platform;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/media_control.h"
-#include "platform/media_engine_mpv.h"
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
 
 namespace {
 

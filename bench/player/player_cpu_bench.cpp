@@ -18,8 +18,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/media_control.h"
-#include "platform/media_engine_mpv.h"
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/acm_formats.h"
+#include "platform/acm/acm_formats.h"
 #include "wavout/EncoderWAV.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <clocale>
 #include <csignal>
 
-#include "platform/media_control.h"
+#include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/event_log.h"
+#include "platform/windows/event_log.h"
 
 namespace melvora {
 

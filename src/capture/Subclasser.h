@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 namespace melvora {
 

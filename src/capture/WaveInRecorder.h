@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "capture/Subclasser.h"
-#include "platform/mixer.h"
-#include "platform/wave_in.h"
+#include "platform/mixer/mixer.h"
+#include "platform/wavein/wave_in.h"
 
 namespace melvora {
 

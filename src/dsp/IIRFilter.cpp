@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace melvora {
 namespace {

@@ -6,7 +6,7 @@
 #include "dsp/BandLanes.h"
 #include "dsp/FrontStage.h"
 #include "dsp/SampleMath.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace melvora {
 namespace {

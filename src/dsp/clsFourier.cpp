@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/media_control.h"
+#include "platform/media/media_control.h"
 #include "player/HoverButton.h"
 #include "player/Playlist.h"
 #include "player/TimeText.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/error.h"
-#include "platform/locale_text.h"
+#include "platform/core/error.h"
+#include "platform/acm/locale_text.h"
 #include "wavout/MakePCMFormat.h"
 
 namespace melvora {

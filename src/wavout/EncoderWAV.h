@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/acm.h"
-#include "platform/files.h"
-#include "platform/wave_format.h"
+#include "platform/acm/acm.h"
+#include "platform/files/files.h"
+#include "platform/core/wave_format.h"
 #include "wavout/Encoder.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 // The wave-format record of plain PCM: bits / 8 × channels bytes per frame.
 #include <cstdint>
 
-#include "platform/wave_format.h"
+#include "platform/core/wave_format.h"
 
 namespace melvora {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "platform/sim/foreign_window.h"
 
 using namespace melvora;
 using namespace melvora::platform;

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wave_in.h"
-#include "platform/wave_in_backend.h"
-#include "platform/wave_in_test_support.h"
+#include "platform/wavein/wave_in.h"
+#include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
 
 extern char** environ;

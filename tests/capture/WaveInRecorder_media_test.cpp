@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/media_control.h"
-#include "platform/media_engine_mpv.h"
-#include "platform/mixer.h"
-#include "platform/wave_in.h"
-#include "platform/wave_in_test_support.h"
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
+#include "platform/mixer/mixer.h"
+#include "platform/wavein/wave_in.h"
+#include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
 
 using namespace melvora;

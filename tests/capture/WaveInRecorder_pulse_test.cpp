@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/event_log.h"
-#include "platform/mixer.h"
-#include "platform/wave_in.h"
-#include "platform/wave_in_test_support.h"
+#include "platform/windows/event_log.h"
+#include "platform/mixer/mixer.h"
+#include "platform/wavein/wave_in.h"
+#include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
 
 using namespace melvora;

@@ -10,10 +10,10 @@
 
 #include "capture/Subclasser.h"
 #include "capture/WaveInRecorder.h"
-#include "platform/event_log.h"
-#include "platform/mixer_sim.h"
-#include "platform/wave_in_sim.h"
-#include "platform/wave_in_test_support.h"
+#include "platform/windows/event_log.h"
+#include "platform/sim/mixer_sim.h"
+#include "platform/sim/wave_in_sim.h"
+#include "platform/wavein/wave_in_test_support.h"
 
 namespace melvora::testing {
 

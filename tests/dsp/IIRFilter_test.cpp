@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dsp/Fixtures.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace melvora {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "dsp/BandLanes.h"
 #include "dsp/Fixtures.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace melvora {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace melvora {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/media_control.h"
-#include "platform/media_engine_sim.h"
+#include "platform/media/media_control.h"
+#include "platform/sim/media_engine_sim.h"
 #include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/media_control.h"
-#include "platform/media_engine_mpv.h"
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
 
 namespace melvora {

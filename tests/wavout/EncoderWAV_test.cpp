@@ -10,10 +10,10 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/acm_chooser.h"
-#include "platform/acm_formats.h"
-#include "platform/error.h"
-#include "platform/files.h"
+#include "platform/acm/acm_chooser.h"
+#include "platform/acm/acm_formats.h"
+#include "platform/core/error.h"
+#include "platform/files/files.h"
 #include "wavout/MakePCMFormat.h"
 #include "wavout/test_support.h"
 

@@ -3,7 +3,7 @@
 // allocator and are not counted).
 #include <gtest/gtest.h>
 
-#include "platform/acm_formats.h"
+#include "platform/acm/acm_formats.h"
 #include "support/allocation_counter.h"
 #include "wavout/EncoderWAV.h"
 #include "wavout/test_support.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <set>
 
-#include "platform/acm_chooser.h"
-#include "platform/acm_formats.h"
+#include "platform/acm/acm_chooser.h"
+#include "platform/acm/acm_formats.h"
 #include "wavout/EncoderWAV.h"
 #include "wavout/MakePCMFormat.h"
 #include "wavout/test_support.h"

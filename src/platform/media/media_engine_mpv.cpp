@@ -1,0 +1,359 @@
+#include "platform/media/media_engine_mpv.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/media/media_local_file.h"
+#include "platform/media/media_mpv_handle.h"
+
+namespace melvora::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A seek on a local file completes in a few milliseconds; this only bounds a stuck decoder.
+constexpr int kSeekTimeoutMs = 1000;
+
+// The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
+// does not know, which is harmless here.
+constexpr int kLastEventId = 31;
+
+enum class Display { None, X11, Wayland };
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Where a video picture can go: nowhere when the program itself has no screen (Qt's offscreen
+// or minimal platform, or no display at all).
+Display currentDisplay() {
+  std::string platform;
+  if (QGuiApplication::instance())
+    platform = QGuiApplication::platformName().toStdString();
+  else if (const char* qpa = std::getenv("QT_QPA_PLATFORM"))
+    platform = qpa;
+  if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0)
+    return Display::None;
+  if (platform == "xcb") return envSet("DISPLAY") ? Display::X11 : Display::None;
+  if (platform.rfind("wayland", 0) == 0)
+    return envSet("WAYLAND_DISPLAY") ? Display::Wayland : Display::None;
+  if (envSet("WAYLAND_DISPLAY")) return Display::Wayland;
+  if (envSet("DISPLAY")) return Display::X11;
+  return Display::None;
+}
+
+// Video output options for the display. Beside an X11 program the engine's window goes to
+// X11 too: its own probing would try Wayland first, and that failed attempt (seen where the
+// session has no runtime folder) broke the program's own X connection when the device closed,
+// which ends the process. The simpler outputs follow in case the GPU one cannot start.
+void chooseVideoOutput(mpv_handle* h, bool& ok) {
+  switch (currentDisplay()) {
+    case Display::None:
+      ok = ok && mpv_set_option_string(h, "vo", "null") >= 0;
+      break;
+    case Display::X11:
+      ok = ok && mpv_set_option_string(h, "vo", "gpu,xv,x11") >= 0;
+      ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
+      break;
+    case Display::Wayland:
+      break;  // the engine's own choice
+  }
+}
+
+// Durations and positions come from the file's own numbers, so any double may arrive here.
+// They saturate at the largest time a command can name (2^32 - 1 ms); a cast of a larger value
+// would be undefined.
+int64_t toMs(double seconds) {
+  constexpr double kMaxMs = 4294967295.0;
+  if (!(seconds > 0)) return 0;  // also NaN
+  const double ms = std::nearbyint(seconds * 1000.0);
+  return ms >= kMaxMs ? static_cast<int64_t>(kMaxMs) : static_cast<int64_t>(ms);
+}
+
+int remainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<int64_t>(left.count(), 0));
+}
+
+class MpvPlayback : public MediaPlayback {
+ public:
+  MpvPlayback(MpvHandle handle, int64_t lengthMs)
+      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {}
+
+  int64_t lengthMs() override { return lengthMs_; }
+
+  int64_t positionMs() override {
+    update();
+    if (heldAt_) return *heldAt_;
+    return std::clamp<int64_t>(enginePositionMs(), 0, lengthMs_);
+  }
+
+  bool playing() override {
+    update();
+    return playing_;
+  }
+
+  bool ready() override {
+    update();
+    return ready_;
+  }
+
+  MCIERROR play(int64_t untilMs) override {
+    update();
+    if (!ready_) return MCIERR_DEVICE_NOT_READY;
+    untilMs_ = std::clamp<int64_t>(untilMs, 0, lengthMs_);
+    // The clock may have moved past the stop point since the caller looked: stop there.
+    if (positionMs() >= untilMs_) return stopAt(untilMs_);
+    // The engine itself ends playback at the stop point, so no sound goes past it while no
+    // command comes; update() still looks, for an engine that did not take the point.
+    setStopPoint(untilMs_ < lengthMs_ ? secondsText(untilMs_) : "none");
+    if (!setFlag("pause", false)) return MCIERR_HARDWARE;
+    heldAt_.reset();
+    playing_ = true;
+    return MCI_NO_ERROR;
+  }
+
+  MCIERROR halt() override {
+    update();
+    if (!ready_) return MCIERR_DEVICE_NOT_READY;
+    if (!playing_) return MCI_NO_ERROR;
+    const int64_t at = positionMs();
+    if (!setFlag("pause", true)) return MCIERR_HARDWARE;
+    playing_ = false;
+    // While halted the position is where it stopped; reading it back from the engine would
+    // only add the rounding of its audio frames.
+    heldAt_ = at;
+    return MCI_NO_ERROR;
+  }
+
+  MCIERROR seek(int64_t ms) override {
+    update();
+    if (!ready_) return MCIERR_DEVICE_NOT_READY;
+    ms = std::clamp<int64_t>(ms, 0, lengthMs_);
+    if (!setFlag("pause", true)) return MCIERR_HARDWARE;
+    playing_ = false;
+    setStopPoint("none");  // a target beyond an old stop point would read as the end
+    if (!seekEngine(ms)) return MCIERR_HARDWARE;
+    heldAt_ = ms;
+    return MCI_NO_ERROR;
+  }
+
+ private:
+  // Reads what happened since the last call: the player's events, the end of the file, the
+  // stop point. Waits only when it puts the engine back at a stop point (one bounded seek).
+  void update() {
+    for (;;) {
+      const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
+      if (ev->event_id == MPV_EVENT_NONE) break;
+      handleEvent(*ev);
+    }
+    if (!ready_ || !playing_) return;
+    if (flag("eof-reached")) {
+      // keep-open: at the end of the file the player has paused itself on its last frame; at
+      // the stop point it stands silent as at an end, which only a seek leaves.
+      if (untilMs_ < lengthMs_) {
+        stopAt(untilMs_);
+      } else {
+        playing_ = false;
+        heldAt_ = untilMs_;
+      }
+      return;
+    }
+    if (untilMs_ < lengthMs_ && enginePositionMs() >= untilMs_) stopAt(untilMs_);
+  }
+
+  void handleEvent(const mpv_event& ev) {
+    // With keep-open the file stays loaded at its end; an end-file or shutdown means the
+    // player has lost it (decoder failure, the engine's window closed).
+    if (ev.event_id == MPV_EVENT_END_FILE || ev.event_id == MPV_EVENT_SHUTDOWN) {
+      ready_ = false;
+      playing_ = false;
+    }
+  }
+
+  // Stands the device at its stop point: the engine is put back there (it may have run a little
+  // past, or be standing at the point as at an end), and the next play goes on from it.
+  MCIERROR stopAt(int64_t ms) {
+    setFlag("pause", true);
+    playing_ = false;
+    heldAt_ = ms;
+    setStopPoint("none");
+    if (ms < lengthMs_ && !seekEngine(ms)) return MCIERR_HARDWARE;
+    return MCI_NO_ERROR;
+  }
+
+  // Seconds as the engine reads them, written by hand: the C library's number formatting
+  // follows the locale.
+  static std::string secondsText(int64_t ms) {
+    std::string frac = std::to_string(ms % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    return std::to_string(ms / 1000) + "." + frac;
+  }
+
+  // Where the engine ends playback by itself: seconds, or "none" for the end of the file.
+  void setStopPoint(const std::string& seconds) {
+    mpv_set_property_string(handle_.get(), "end", seconds.c_str());
+  }
+
+  bool seekEngine(int64_t ms) {
+    const std::string target = secondsText(ms);
+    std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
+    waitForSeek();
+    return true;
+  }
+
+  void waitForSeek() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kSeekTimeoutMs);
+    for (;;) {
+      const int left = remainingMs(deadline);
+      if (left == 0) return;
+      const mpv_event* ev = mpv_wait_event(handle_.get(), left / 1000.0);
+      if (ev->event_id == MPV_EVENT_NONE) continue;
+      if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) return;
+      handleEvent(*ev);
+      if (!ready_) return;
+    }
+  }
+
+  int64_t enginePositionMs() {
+    double t = 0;
+    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0)
+      return lastPositionMs_;
+    lastPositionMs_ = toMs(t);
+    return lastPositionMs_;
+  }
+
+  bool flag(const char* name) {
+    int v = 0;
+    return mpv_get_property(handle_.get(), name, MPV_FORMAT_FLAG, &v) >= 0 && v != 0;
+  }
+
+  bool setFlag(const char* name, bool value) {
+    int v = value ? 1 : 0;
+    return mpv_set_property(handle_.get(), name, MPV_FORMAT_FLAG, &v) >= 0;
+  }
+
+  MpvHandle handle_;
+  const int64_t lengthMs_;
+  int64_t untilMs_;
+  // Set while the device stands still at a known place (after open, halt, seek, the end or the
+  // stop point); empty while it plays and the engine's clock is the truth.
+  std::optional<int64_t> heldAt_;
+  int64_t lastPositionMs_ = 0;
+  bool playing_ = false;
+  bool ready_ = true;
+};
+
+// Options set before the player starts. Each one keeps the player's behaviour ours: no files
+// but the one given, no user configuration or scripts, no input of its own.
+// access-references stops the engine's own playlists, archives and references; the demuxer's
+// protocol list of "none" stops the decoding library from opening further files on its own
+// behalf (a concatenation list naming other files, stream segments). The file itself is read by
+// the engine, not through that list, so it still opens.
+constexpr std::array<std::pair<const char*, const char*>, 23> kFixedOptions{{
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"input-terminal", "no"},
+    {"terminal", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"access-references", "no"},
+    {"demuxer-lavf-o", "protocol_whitelist=none"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"cover-art-auto", "no"},
+    {"audio-display", "no"},
+    {"resume-playback", "no"},
+    {"save-position-on-quit", "no"},
+    {"audio-fallback-to-null", "yes"},
+    {"pause", "yes"},
+    {"keep-open", "yes"},
+}};
+
+}  // namespace
+
+MpvMediaEngine::MpvMediaEngine(MpvEngineOptions options) : options_(options) {}
+
+std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCIERROR& error) {
+  std::string file;
+  error = resolveLocalMediaFile(path, file);
+  if (error != MCI_NO_ERROR) return nullptr;
+
+  MpvHandle handle(mpv_create());
+  if (!handle) {
+    error = MCIERR_CANNOT_LOAD_DRIVER;
+    return nullptr;
+  }
+  bool ok = true;
+  for (const auto& [name, value] : kFixedOptions)
+    ok = ok && mpv_set_option_string(handle.get(), name, value) >= 0;
+  ok = ok && mpv_set_option_string(handle.get(), "idle", "yes") >= 0;
+  ok = ok && mpv_set_option_string(handle.get(), "audio-client-name", "Melvora") >= 0;
+  ok = ok && mpv_set_option_string(handle.get(), "title", "Melvora") >= 0;
+  if (!options_.audioOutput)
+    ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
+  else if (!options_.audioDrivers.empty())
+    ok = ok && mpv_set_option_string(handle.get(), "ao", options_.audioDrivers.c_str()) >= 0;
+  chooseVideoOutput(handle.get(), ok);
+  if (!ok || mpv_initialize(handle.get()) < 0) {
+    error = MCIERR_CANNOT_LOAD_DRIVER;
+    return nullptr;
+  }
+
+  // Only the events read here are queued; the rest would pile up unread between commands.
+  for (int id = MPV_EVENT_NONE + 1; id <= kLastEventId; ++id)
+    mpv_request_event(handle.get(), static_cast<mpv_event_id>(id), 0);
+  for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART})
+    mpv_request_event(handle.get(), id, 1);
+
+  std::array<const char*, 4> load{"loadfile", file.c_str(), "replace", nullptr};
+  if (mpv_command(handle.get(), load.data()) < 0) {
+    error = MCIERR_INVALID_FILE;
+    return nullptr;
+  }
+
+  // Waits on this thread for the file to load and its first frame to be decoded (the player
+  // then stands paused at 0, and no event of the loading is left to be taken for a later
+  // seek's), or for it to fail. No callback ever runs on mpv's threads.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
+  bool loaded = false;
+  for (;;) {
+    const int left = remainingMs(deadline);
+    if (left == 0) {
+      if (loaded) break;  // loaded, only slow to start: usable all the same
+      error = MCIERR_INVALID_FILE;
+      return nullptr;
+    }
+    const mpv_event* ev = mpv_wait_event(handle.get(), left / 1000.0);
+    if (ev->event_id == MPV_EVENT_FILE_LOADED) loaded = true;
+    if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) break;
+    if (ev->event_id == MPV_EVENT_END_FILE || ev->event_id == MPV_EVENT_SHUTDOWN) {
+      // Includes a file that named other files (a playlist): that is not a media file here.
+      error = MCIERR_INVALID_FILE;
+      return nullptr;
+    }
+  }
+
+  double duration = 0;
+  if (mpv_get_property(handle.get(), "duration", MPV_FORMAT_DOUBLE, &duration) < 0) duration = 0;
+  error = MCI_NO_ERROR;
+  return std::make_unique<MpvPlayback>(std::move(handle), toMs(duration));
+}
+
+}  // namespace melvora::platform

@@ -1,0 +1,41 @@
+#pragma once
+// The real media engine: one libmpv player per open file.
+//
+// Only local files are ever handed to libmpv: the element name must be an existing regular
+// file, it is passed as an absolute path (so it cannot read as a URL, a protocol or an option),
+// and the player loads no configuration, scripts, downloaders or references to other files
+// (playlists, archives). Each player starts paused and keeps the file open at its end.
+//
+// Threads: all calls on the user-interface thread. libmpv's own threads never call back into
+// us; the engine polls each player's events when a command touches its device.
+#include <memory>
+#include <string>
+
+#include "platform/media/media_engine.h"
+
+namespace melvora::platform {
+
+struct MpvEngineOptions {
+  // false: no sound is sent anywhere (tests, benchmarks); the clock still runs in real time.
+  // true: the sound server of the desktop (libmpv's default outputs, which honour
+  // PULSE_SERVER), falling back to a silent output when none is reachable.
+  bool audioOutput = true;
+  // With audioOutput: the outputs to try, in libmpv's "ao" list form ("pulse"); empty for its
+  // default list.
+  std::string audioDrivers;
+  // How long open waits for the file to load before giving up.
+  int openTimeoutMs = 3000;
+};
+
+class MpvMediaEngine : public MediaEngine {
+ public:
+  explicit MpvMediaEngine(MpvEngineOptions options = {});
+
+  // MediaEngine
+  std::unique_ptr<MediaPlayback> open(const std::string& path, MCIERROR& error) override;
+
+ private:
+  MpvEngineOptions options_;
+};
+
+}  // namespace melvora::platform

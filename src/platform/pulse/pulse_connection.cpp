@@ -1,0 +1,130 @@
+#include "platform/pulse/pulse_connection.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace melvora::platform {
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<PulseConnection> g_connection;  // guarded by g_mutex
+
+void contextState(pa_context*, void* userdata) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+}
+
+}  // namespace
+
+std::shared_ptr<PulseConnection> PulseConnection::Get() {
+  std::lock_guard lock(g_mutex);
+  if (g_connection) {
+    PulseConnection::Lock l(*g_connection);
+    if (g_connection->Good()) return g_connection;
+  }
+  std::shared_ptr<PulseConnection> c(new PulseConnection());
+  if (!c->connect()) {
+    g_connection.reset();
+    return nullptr;
+  }
+  g_connection = c;
+  return c;
+}
+
+bool PulseConnection::connect() {
+  loop_ = pa_threaded_mainloop_new();
+  if (!loop_) return false;
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Melvora");
+  if (!context_) return false;
+  pa_context_set_state_callback(context_, contextState, loop_);
+  if (pa_threaded_mainloop_start(loop_) < 0) return false;
+  Lock lock(*this);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+  for (;;) {
+    pa_context_state_t s = pa_context_get_state(context_);
+    if (s == PA_CONTEXT_READY) return true;
+    if (!PA_CONTEXT_IS_GOOD(s)) return false;
+    pa_threaded_mainloop_wait(loop_);
+  }
+}
+
+PulseConnection::~PulseConnection() {
+  if (loop_) pa_threaded_mainloop_stop(loop_);
+  if (context_) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+  }
+  if (loop_) pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseConnection::Good() const {
+  return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseConnection::Wait(pa_operation* op) {
+  if (!op) return false;
+  bool done = false;
+  for (;;) {
+    pa_operation_state_t s = pa_operation_get_state(op);
+    if (s == PA_OPERATION_DONE) {
+      done = true;
+      break;
+    }
+    if (s == PA_OPERATION_CANCELLED || !Good()) break;
+    pa_threaded_mainloop_wait(loop_);
+  }
+  pa_operation_unref(op);
+  return done;
+}
+
+namespace {
+
+struct SourceList {
+  PulseConnection* connection;
+  std::vector<PulseSource> sources;
+};
+
+void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata) {
+  auto* list = static_cast<SourceList*>(userdata);
+  if (eol || !info) {
+    list->connection->Signal();
+    return;
+  }
+  PulseSource s;
+  s.index = info->index;
+  s.name = info->name ? info->name : "";
+  s.description = info->description ? info->description : s.name;
+  s.sampleSpec = info->sample_spec;
+  s.volume = info->volume;
+  s.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+  for (uint32_t i = 0; i < info->n_ports; ++i) {
+    const pa_source_port_info* p = info->ports[i];
+    if (!p) continue;
+    s.ports.push_back(PulsePort{p->name ? p->name : "",
+                                p->description ? p->description : (p->name ? p->name : "")});
+  }
+  if (info->active_port && info->active_port->name) s.activePort = info->active_port->name;
+  list->sources.push_back(std::move(s));
+}
+
+}  // namespace
+
+std::vector<PulseSource> PulseConnection::Sources() {
+  SourceList list{this, {}};
+  Lock lock(*this);
+  if (!Good()) return {};
+  if (!Wait(pa_context_get_source_info_list(context_, sourceInfo, &list))) return {};
+  return std::move(list.sources);
+}
+
+uint32_t PulseToMixerVolume(pa_volume_t v) {
+  double scaled = std::nearbyint(double(v) * 65535.0 / double(PA_VOLUME_NORM));
+  return scaled >= 65535.0 ? 65535u : static_cast<uint32_t>(scaled);
+}
+
+pa_volume_t MixerToPulseVolume(uint32_t v) {
+  if (v > 65535u) v = 65535u;
+  return static_cast<pa_volume_t>(std::nearbyint(double(v) * double(PA_VOLUME_NORM) / 65535.0));
+}
+
+}  // namespace melvora::platform

@@ -1,0 +1,120 @@
+#include "platform/sim/wave_in_sim.h"
+
+#include <cstring>
+
+namespace melvora::platform {
+
+struct SimulatedWaveIn::StreamState {
+  std::shared_ptr<WaveInQueue> queue;
+  bool started = false;
+  bool open = true;
+};
+
+namespace {
+
+class SimStream : public WaveInStream {
+ public:
+  SimStream(std::shared_ptr<SimulatedWaveIn::StreamState> state, 
+            std::vector<std::string>& log, MMRESULT& failStart)
+      : state_(std::move(state)), log_(log), failStart_(failStart) {}
+  ~SimStream() override { state_->open = false; }
+  MMRESULT Start() override {
+    log_.push_back("start");
+    if (failStart_ != MMSYSERR_NOERROR) {
+      MMRESULT r = failStart_;
+      failStart_ = MMSYSERR_NOERROR;
+      return r;
+    }
+    state_->started = true;
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT Stop() override {
+    log_.push_back("stop");
+    state_->started = false;
+    return MMSYSERR_NOERROR;
+  }
+
+ private:
+  std::shared_ptr<SimulatedWaveIn::StreamState> state_;
+  std::vector<std::string>& log_;
+  MMRESULT& failStart_;
+};
+
+}  // namespace
+
+int SimulatedWaveIn::AddDevice(Device device) {
+  devices_.push_back(std::move(device));
+  return static_cast<int>(devices_.size()) - 1;
+}
+
+void SimulatedWaveIn::ClearDevices() { devices_.clear(); }
+
+UINT SimulatedWaveIn::DeviceCount() { return static_cast<UINT>(devices_.size()); }
+
+bool SimulatedWaveIn::DeviceCaps(UINT index, WAVEINCAPSA& caps) {
+  if (index >= devices_.size()) return false;
+  const Device& d = devices_[index];
+  caps = WAVEINCAPSA{};
+  if (!d.rawName.empty()) {
+    std::memcpy(caps.szPname, d.rawName.data(), std::min<std::size_t>(d.rawName.size(), 32));
+  } else {
+    CopyDeviceName(d.name, caps.szPname);
+  }
+  caps.dwFormats = d.formats;
+  caps.wChannels = 2;
+  return true;
+}
+
+MMRESULT SimulatedWaveIn::Open(UINT device, const WAVEFORMATEX& format,
+                               std::shared_ptr<WaveInQueue> queue,
+                               std::unique_ptr<WaveInStream>& stream) {
+  log_.push_back(device == WAVE_MAPPER ? "open mapper" : "open " + std::to_string(device));
+  lastFormat_ = format;
+  lastDevice_ = device;
+  if (failOpen_ != MMSYSERR_NOERROR) {
+    MMRESULT r = failOpen_;
+    failOpen_ = MMSYSERR_NOERROR;
+    return r;
+  }
+  auto state = std::make_shared<StreamState>();
+  state->queue = std::move(queue);
+  current_ = state;
+  stream = std::make_unique<SimStream>(state, log_, failStart_);
+  return MMSYSERR_NOERROR;
+}
+
+void SimulatedWaveIn::Feed(const std::vector<uint8_t>& bytes) {
+  auto s = current_.lock();
+  if (!s || !s->open || !s->started) return;
+  s->queue->Write(bytes.data(), bytes.size());
+}
+
+void SimulatedWaveIn::FeedSamples(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> bytes(samples.size() * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto v = static_cast<uint16_t>(samples[i]);
+    bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  Feed(bytes);
+}
+
+void SimulatedWaveIn::LoseDevice() {
+  auto s = current_.lock();
+  if (!s || !s->open) return;
+  s->started = false;
+  s->queue->MarkLost();
+  s->queue->ReturnAll();
+}
+
+bool SimulatedWaveIn::HasOpenStream() const {
+  auto s = current_.lock();
+  return s && s->open;
+}
+
+bool SimulatedWaveIn::Started() const {
+  auto s = current_.lock();
+  return s && s->open && s->started;
+}
+
+}  // namespace melvora::platform

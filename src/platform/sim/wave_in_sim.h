@@ -1,0 +1,68 @@
+#pragma once
+// A simulated wave-input backend for tests: the devices are the ones the test adds, open can
+// be made to fail, and the test decides when buffers fill (Fill) and what they hold. Every
+// call that reaches the backend is logged so tests can check what was asked of the device.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wavein/wave_in_backend.h"
+
+namespace melvora::platform {
+
+class SimulatedWaveIn : public WaveInBackend {
+ public:
+  struct Device {
+    std::string name;                    // put into szPname as the platform would (cut to 31)
+    DWORD formats = WAVE_FORMATS_ALL;
+    std::vector<char> rawName;           // when not empty: the exact 32 szPname bytes
+  };
+
+  int AddDevice(Device device);  // returns its index
+  int AddDevice(const std::string& name) {
+    Device d;
+    d.name = name;
+    return AddDevice(std::move(d));
+  }
+  void ClearDevices();
+
+  // Make the next Open / the next Start fail with the given code (once).
+  void FailNextOpen(MMRESULT code) { failOpen_ = code; }
+  void FailNextStart(MMRESULT code) { failStart_ = code; }
+
+  // Feeds bytes to the most recently opened device that is still open, as if captured now.
+  // Does nothing when that device is not started.
+  void Feed(const std::vector<uint8_t>& bytes);
+  // Feeds 16-bit samples (little-endian).
+  void FeedSamples(const std::vector<int16_t>& samples);
+  // The device goes away: queued buffers come back and new ones are refused.
+  void LoseDevice();
+
+  bool HasOpenStream() const;
+  bool Started() const;
+  WAVEFORMATEX LastFormat() const { return lastFormat_; }
+  UINT LastOpenedDevice() const { return lastDevice_; }
+  // "open", "start", "stop" entries in call order.
+  const std::vector<std::string>& Log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+
+  // WaveInBackend
+  UINT DeviceCount() override;
+  bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override;
+  MMRESULT Open(UINT device, const WAVEFORMATEX& format, std::shared_ptr<WaveInQueue> queue,
+                std::unique_ptr<WaveInStream>& stream) override;
+
+  struct StreamState;  // shared with the stream object
+
+ private:
+  std::vector<Device> devices_;
+  MMRESULT failOpen_ = MMSYSERR_NOERROR;
+  MMRESULT failStart_ = MMSYSERR_NOERROR;
+  WAVEFORMATEX lastFormat_{};
+  UINT lastDevice_ = 0;
+  std::vector<std::string> log_;
+  std::weak_ptr<StreamState> current_;
+};
+
+}  // namespace melvora::platform

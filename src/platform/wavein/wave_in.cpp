@@ -1,0 +1,175 @@
+#include "platform/wavein/wave_in.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/core/handle_table.h"
+#include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_pulse.h"
+
+namespace melvora::platform {
+namespace {
+
+struct OpenDevice {
+  std::shared_ptr<WaveInBackend> backend;
+  std::shared_ptr<WaveInQueue> queue;
+  std::unique_ptr<WaveInStream> stream;
+  HWND window = 0;
+};
+
+// The backend in use (guarded by the mutex) and the handles of open devices (the table guards
+// itself). User-interface thread only; the locks keep a stray call from another thread from
+// corrupting them.
+struct Devices {
+  std::mutex mutex;
+  std::shared_ptr<WaveInBackend> backend;
+  HandleTable<HWAVEIN, OpenDevice> open{0x5010, 4};
+};
+
+Devices& devices() {
+  static Devices d;
+  return d;
+}
+
+std::shared_ptr<OpenDevice> find(HWAVEIN h) { return devices().open.find(h); }
+
+bool headerOk(const WAVEHDR* header, UINT size) {
+  return header && size == sizeof(WAVEHDR) && header->lpData && header->dwBufferLength > 0;
+}
+
+bool formatOk(const WAVEFORMATEX& f) {
+  if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
+  if (f.nChannels != 1 && f.nChannels != 2) return false;
+  if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
+  if (f.nSamplesPerSec < 1000 || f.nSamplesPerSec > 192000) return false;
+  uint32_t align = f.nChannels * f.wBitsPerSample / 8u;
+  return f.nBlockAlign == align && f.nAvgBytesPerSec == align * f.nSamplesPerSec;
+}
+
+}  // namespace
+
+void setWaveInBackend(std::shared_ptr<WaveInBackend> backend) {
+  Devices& d = devices();
+  std::lock_guard lock(d.mutex);
+  d.backend = std::move(backend);
+}
+
+std::shared_ptr<WaveInBackend> waveInBackend() {
+  Devices& d = devices();
+  std::lock_guard lock(d.mutex);
+  if (!d.backend) d.backend = MakePulseWaveInBackend();
+  return d.backend;
+}
+
+UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
+
+MMRESULT waveInGetDevCapsA(std::uintptr_t deviceId, WAVEINCAPSA* caps, UINT size) {
+  if (!caps || size < sizeof(WAVEINCAPSA)) return MMSYSERR_INVALPARAM;
+  auto backend = waveInBackend();
+  WAVEINCAPSA found{};
+  UINT index = static_cast<UINT>(deviceId);
+  if (deviceId == WAVE_MAPPER) index = 0;
+  if (deviceId > 0xFFFFFFFFu || !backend->DeviceCaps(index, found)) return MMSYSERR_BADDEVICEID;
+  *caps = found;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format,
+                    std::uintptr_t callback, std::uintptr_t, DWORD flags) {
+  if (handle) *handle = 0;
+  if (!handle || !format) return MMSYSERR_INVALPARAM;
+  DWORD type = flags & CALLBACK_TYPEMASK;
+  if (type != CALLBACK_NULL && type != CALLBACK_WINDOW) return MMSYSERR_INVALFLAG;
+  HWND window = 0;
+  if (type == CALLBACK_WINDOW) {
+    window = static_cast<HWND>(callback);
+    if (window && !IsWindow(window)) return MMSYSERR_INVALPARAM;
+  }
+  WAVEFORMATEX f = *format;
+  if (!formatOk(f)) return WAVERR_BADFORMAT;
+  auto backend = waveInBackend();
+  UINT count = backend->DeviceCount();
+  if (deviceId != WAVE_MAPPER && deviceId >= count) return MMSYSERR_BADDEVICEID;
+  if (deviceId == WAVE_MAPPER && count == 0) return MMSYSERR_NODRIVER;
+
+  // The queue names its device in every message it posts, so the handle comes first.
+  const HWAVEIN h = devices().open.reserve();
+  auto dev = std::make_shared<OpenDevice>();
+  dev->backend = backend;
+  dev->window = window;
+  dev->queue = std::make_shared<WaveInQueue>(h, window, DWORD{f.nBlockAlign});
+  MMRESULT r = backend->Open(deviceId, f, dev->queue, dev->stream);
+  if (r != MMSYSERR_NOERROR || !dev->stream) return r != MMSYSERR_NOERROR ? r : MMSYSERR_ERROR;
+  devices().open.put(h, dev);
+  *handle = h;
+  if (window) PostMessageA(window, MM_WIM_OPEN, static_cast<WPARAM>(h), 0);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInPrepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
+  if (!find(handle)) return MMSYSERR_INVALHANDLE;
+  if (!headerOk(header, size)) return MMSYSERR_INVALPARAM;
+  if (WaveHeaderFlags(*header) & WHDR_PREPARED) return MMSYSERR_NOERROR;
+  header->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInUnprepareHeader(HWAVEIN handle, WAVEHDR* header, UINT size) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  if (!header || size != sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
+  if (dev->queue->Contains(header)) return WAVERR_STILLPLAYING;
+  header->dwFlags = WaveHeaderFlags(*header) & ~WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInAddBuffer(HWAVEIN handle, WAVEHDR* header, UINT size) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  if (!headerOk(header, size)) return MMSYSERR_INVALPARAM;
+  if (!(WaveHeaderFlags(*header) & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+  if (dev->queue->Contains(header)) return WAVERR_STILLPLAYING;
+  return dev->queue->Add(header);
+}
+
+MMRESULT waveInStart(HWAVEIN handle) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  if (dev->queue->Lost()) return MMSYSERR_NODRIVER;
+  return dev->stream->Start();
+}
+
+MMRESULT waveInStop(HWAVEIN handle) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  dev->stream->Stop();
+  dev->queue->ReturnPartial();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInReset(HWAVEIN handle) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  dev->stream->Stop();
+  dev->queue->ReturnAll();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInClose(HWAVEIN handle) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  if (!dev->queue->Empty()) return WAVERR_STILLPLAYING;
+  dev->stream->Stop();
+  dev->stream.reset();  // the backend thread is done with the queue after this
+  dev->backend->AddOverruns(dev->queue->Overruns());
+  devices().open.remove(handle);
+  if (dev->window) PostMessageA(dev->window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
+  return MMSYSERR_NOERROR;
+}
+
+uint64_t waveInOverruns(HWAVEIN handle) {
+  auto dev = find(handle);
+  return dev ? dev->queue->Overruns() : 0;
+}
+
+}  // namespace melvora::platform

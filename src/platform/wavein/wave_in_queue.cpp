@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wavein/wave_in_backend.h"
+
+namespace melvora::platform {
+namespace {
+
+void storeFlags(WAVEHDR& h, DWORD flags) {
+  std::atomic_ref<DWORD>(h.dwFlags).store(flags, std::memory_order_release);
+}
+DWORD loadFlags(WAVEHDR& h) {
+  return std::atomic_ref<DWORD>(h.dwFlags).load(std::memory_order_acquire);
+}
+
+}  // namespace
+
+DWORD WaveHeaderFlags(const WAVEHDR& header) {
+  // atomic_ref needs a non-const object; the load writes nothing.
+  return loadFlags(const_cast<WAVEHDR&>(header));
+}
+
+WaveInQueue::WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign)
+    : handle_(handle), window_(window), blockAlign_(blockAlign ? blockAlign : 1) {}
+
+MMRESULT WaveInQueue::Add(WAVEHDR* header) {
+  std::lock_guard lock(mutex_);
+  if (lost_) return MMSYSERR_NODRIVER;
+  DWORD flags = loadFlags(*header);
+  header->dwBytesRecorded = 0;
+  storeFlags(*header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+  queue_.push_back(header);
+  return MMSYSERR_NOERROR;
+}
+
+void WaveInQueue::complete(WAVEHDR* header, DWORD bytes) {
+  header->dwBytesRecorded = bytes;
+  storeFlags(*header, (loadFlags(*header) & ~WHDR_INQUEUE) | WHDR_DONE);
+  if (window_) {
+    PostMessageA(window_, MM_WIM_DATA, static_cast<WPARAM>(handle_),
+                 reinterpret_cast<LPARAM>(header));
+  }
+}
+
+void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  while (bytes > 0) {
+    if (queue_.empty()) {
+      if (!dropping_) {
+        dropping_ = true;
+        ++overruns_;
+      }
+      droppedBytes_ += bytes;
+      return;
+    }
+    dropping_ = false;
+    WAVEHDR* h = queue_.front();
+    // Whole frames only, so a buffer never ends inside a sample frame.
+    DWORD capacity = h->dwBufferLength / blockAlign_ * blockAlign_;
+    if (filled_ < capacity) {
+      std::size_t n = std::min<std::size_t>(bytes, capacity - filled_);
+      if (data) {
+        std::memcpy(h->lpData + filled_, data, n);
+        data += n;
+      } else {
+        std::memset(h->lpData + filled_, 0, n);  // a hole in the stream: silence
+      }
+      filled_ += static_cast<DWORD>(n);
+      bytes -= n;
+    }
+    if (filled_ >= capacity) {
+      queue_.pop_front();
+      DWORD got = filled_;
+      filled_ = 0;
+      complete(h, got);
+    }
+  }
+}
+
+void WaveInQueue::CountOverrun() { ++overruns_; }
+
+void WaveInQueue::ReturnPartial() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty() || filled_ == 0) return;
+  WAVEHDR* h = queue_.front();
+  queue_.pop_front();
+  DWORD got = filled_;
+  filled_ = 0;
+  complete(h, got);
+}
+
+void WaveInQueue::ReturnAll() {
+  std::lock_guard lock(mutex_);
+  while (!queue_.empty()) {
+    WAVEHDR* h = queue_.front();
+    queue_.pop_front();
+    DWORD got = filled_;
+    filled_ = 0;
+    complete(h, got);
+  }
+}
+
+void WaveInQueue::MarkLost() {
+  std::lock_guard lock(mutex_);
+  lost_ = true;
+}
+
+bool WaveInQueue::Lost() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
+bool WaveInQueue::Empty() const {
+  std::lock_guard lock(mutex_);
+  return queue_.empty();
+}
+
+bool WaveInQueue::Contains(const WAVEHDR* header) const {
+  std::lock_guard lock(mutex_);
+  return std::find(queue_.begin(), queue_.end(), header) != queue_.end();
+}
+
+void CopyNameField(const std::string& name, char* field, std::size_t size) {
+  if (size == 0) return;
+  std::memset(field, 0, size);
+  std::size_t n = std::min<std::size_t>(name.size(), size - 1);
+  // Back off over continuation bytes so the cut falls before a character's lead byte.
+  if (n < name.size()) {
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(field, name.data(), n);
+}
+
+}  // namespace melvora::platform

@@ -1,0 +1,303 @@
+#include "platform/windows/windows.h"
+
+#include "platform/windows/window_registry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+#include <sys/syscall.h>
+
+namespace melvora::platform {
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+DWORD currentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+
+struct Window {
+  WNDPROC procedure;
+  DWORD threadId = 0;
+  DWORD processId = 0;
+  QPointer<QWidget> widget;  // only for attached widgets
+};
+
+struct Posted {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// The handle table and the posted-message queue. `mutex` guards every field; procedures are
+// always called with it released, so a procedure may use the service freely.
+struct Service {
+  std::mutex mutex;
+  std::map<HWND, Window> windows;
+  HWND nextHandle = 0x10010;
+  std::deque<Posted> queue;
+  // User-interface thread only: a delivery is running, and how many drain calls arrived
+  // during it (each of them owes one delivery once the running one returns).
+  bool delivering = false;
+  int deferredDrains = 0;
+};
+
+Service& service() {
+  static Service s;
+  return s;
+}
+
+WNDPROC staticProcedure() {
+  static const WNDPROC proc = MakeWndProc([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  return proc;
+}
+
+HWND addWindow(Window w) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  HWND h = s.nextHandle;
+  s.nextHandle += 4;
+  s.windows.emplace(h, std::move(w));
+  return h;
+}
+
+void scheduleDrain();
+
+// Delivers the oldest posted message. Runs on the user-interface thread, from the event loop.
+void drainOne() {
+  Service& s = service();
+  Posted m{};
+  WNDPROC proc;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.delivering) {
+      ++s.deferredDrains;
+      return;
+    }
+    if (s.queue.empty()) return;
+    m = s.queue.front();
+    s.queue.pop_front();
+    auto it = s.windows.find(m.window);
+    if (it == s.windows.end() || it->second.processId != static_cast<DWORD>(::getpid())) return;
+    proc = it->second.procedure;
+    s.delivering = true;
+  }
+  try {
+    if (proc && *proc) (*proc)(m.window, m.message, m.wParam, m.lParam);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "melvora: window procedure failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "melvora: window procedure failed\n");
+  }
+  int owed = 0;
+  {
+    std::lock_guard lock(s.mutex);
+    s.delivering = false;
+    owed = s.deferredDrains;
+    s.deferredDrains = 0;
+  }
+  for (int i = 0; i < owed; ++i) scheduleDrain();
+}
+
+void scheduleDrain() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // no event loop: the message waits in the queue
+  QMetaObject::invokeMethod(app, [] { drainOne(); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+WNDPROC MakeWndProc(WindowProcedure procedure) {
+  return std::make_shared<const WindowProcedure>(std::move(procedure));
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD code) { t_lastError = code; }
+
+HINSTANCE GetModuleHandleA(const char*) { return 0x400000; }
+
+HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD, int, int, int, int, HWND,
+                     HMENU, HINSTANCE, void*) {
+  std::string cls = className ? className : "";
+  std::transform(cls.begin(), cls.end(), cls.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (cls != "STATIC") {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return 0;
+  }
+  return CreateStaticWindowOwnedBy(currentThreadId(), static_cast<DWORD>(::getpid()));
+}
+
+HWND CreateStaticWindowOwnedBy(DWORD threadId, DWORD processId) {
+  return addWindow(Window{staticProcedure(), threadId, processId, {}});
+}
+
+namespace {
+
+// Asks an attached widget's procedure for its size limits when it is shown or resized, as a
+// window is asked when it is being sized.
+class MinMaxFilter : public QObject {
+ public:
+  MinMaxFilter(HWND window, QWidget* widget) : QObject(widget), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+      if (auto* w = qobject_cast<QWidget*>(watched)) apply(*w);
+    }
+    return false;
+  }
+
+ private:
+  void apply(QWidget& w) {
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {w.minimumWidth(), w.minimumHeight()};
+    info.ptMaxTrackSize = {std::min(w.maximumWidth(), 1 << 24), std::min(w.maximumHeight(), 1 << 24)};
+    info.ptMaxSize = info.ptMaxTrackSize;
+    SendMessageA(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const QSize min(std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y));
+    if (w.minimumSize() != min) w.setMinimumSize(min);
+    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x),
+                    std::max(min.height(), info.ptMaxTrackSize.y));
+    if (max.width() < (1 << 24) || max.height() < (1 << 24)) {
+      if (w.maximumSize() != max) w.setMaximumSize(max);
+    }
+  }
+
+  const HWND window_;
+};
+
+}  // namespace
+
+HWND AttachWindow(QWidget* widget) {
+  if (!widget) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  HWND h = addWindow(
+      Window{staticProcedure(), currentThreadId(), static_cast<DWORD>(::getpid()), widget});
+  QObject::connect(widget, &QObject::destroyed, [h] { DestroyWindow(h); });
+  widget->installEventFilter(new MinMaxFilter(h, widget));  // owned by the widget
+  return h;
+}
+
+QWidget* WindowWidget(HWND window) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  auto it = s.windows.find(window);
+  return it == s.windows.end() ? nullptr : it->second.widget.data();
+}
+
+BOOL DestroyWindow(HWND window) {
+  Service& s = service();
+  WNDPROC dropped;  // released outside the lock: a procedure's captures may use the service
+  std::lock_guard lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  dropped = std::move(it->second.procedure);
+  s.windows.erase(it);
+  return 1;
+}
+
+BOOL IsWindow(HWND window) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  return s.windows.count(window) ? 1 : 0;
+}
+
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (processId) *processId = 0;
+    return 0;
+  }
+  if (processId) *processId = it->second.processId;
+  return it->second.threadId;
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+WNDPROC GetWindowLongA(HWND window, int index) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (index != GWL_WNDPROC) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return nullptr;
+  }
+  return it->second.procedure;
+}
+
+WNDPROC SetWindowLongA(HWND window, int index, WNDPROC procedure) {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end() || it->second.processId != static_cast<DWORD>(::getpid())) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (index != GWL_WNDPROC) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return nullptr;
+  }
+  if (!procedure || !*procedure) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  WNDPROC previous = std::move(it->second.procedure);
+  it->second.procedure = std::move(procedure);
+  return previous;
+}
+
+LRESULT CallWindowProcA(const WNDPROC& procedure, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  if (!procedure || !*procedure) return 0;
+  return (*procedure)(window, message, wParam, lParam);
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc = GetWindowLongA(window, GWL_WNDPROC);
+  return CallWindowProcA(proc, window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Service& s = service();
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.windows.count(window)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    s.queue.push_back(Posted{window, message, wParam, lParam});
+  }
+  // One drain per posted message; each drain takes the oldest, so delivery follows the order
+  // of the queue whatever order the event loop sees the drains in.
+  scheduleDrain();
+  return 1;
+}
+
+std::size_t PendingPostedMessages() {
+  Service& s = service();
+  std::lock_guard lock(s.mutex);
+  return s.queue.size();
+}
+
+}  // namespace melvora::platform

@@ -1,0 +1,390 @@
+// The media control service over the real libmpv engine, on small committed files, with the
+// sound output off. Each playing step lasts a few hundred milliseconds at most.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
+
+namespace melvora::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+std::string fixture(const std::string& name) {
+  const char* dir = std::getenv("MELVORA_FIXTURES");
+  return std::string(dir ? dir : "tests/fixtures") + "/media/" + name;
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+class MediaMpvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MpvEngineOptions o;
+    o.audioOutput = false;
+    setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  }
+  void TearDown() override { setMediaEngine(nullptr); }
+
+  static MCIERROR send(const std::string& command) {
+    return mciSendStringA(command.c_str(), nullptr, 0);
+  }
+  static std::string query(const std::string& command) {
+    char buf[128] = "untouched";
+    const MCIERROR e = mciSendStringA(command.c_str(), buf, sizeof buf);
+    EXPECT_EQ(e, MCI_NO_ERROR) << command << ": " << mciErrorText(e);
+    return buf;
+  }
+  static int64_t number(const std::string& command) { return std::stoll(query(command)); }
+
+  // Waits (bounded) until the device reports the mode.
+  static bool waitForMode(const std::string& op, const std::string& mode,
+                          std::chrono::milliseconds bound) {
+    const auto deadline = SteadyClock::now() + bound;
+    while (SteadyClock::now() < deadline) {
+      if (query("status " + op + " mode") == mode) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+};
+
+TEST_F(MediaMpvTest, OpensEveryKindWithItsTrueLength) {
+  struct Case {
+    const char* file;
+    int64_t lengthMs;
+  };
+  for (const Case& c : {Case{"tone.wav", 3000}, Case{"tone.mp3", 3000}, Case{"tone.wma", 3000},
+                        Case{"clip.avi", 2000}, Case{"clip.wmv", 2000}}) {
+    SCOPED_TRACE(c.file);
+    const std::string op = quoted(fixture(c.file));
+    ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
+    EXPECT_NEAR(static_cast<double>(number("status " + op + " length")),
+                static_cast<double>(c.lengthMs), 50.0);
+    EXPECT_EQ(query("status " + op + " position"), "0");
+    EXPECT_EQ(query("status " + op + " mode"), "stopped");
+    EXPECT_EQ(query("status " + op + " ready"), "true");
+    EXPECT_EQ(send("close " + op), MCI_NO_ERROR);
+  }
+}
+
+TEST_F(MediaMpvTest, PlayStopResumeSeekAndPlayFrom) {
+  const std::string op = quoted(fixture("tone.mp3"));
+  ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
+  ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  std::this_thread::sleep_for(300ms);
+  const int64_t played = number("status " + op + " position");
+  EXPECT_GT(played, 100);
+  EXPECT_LT(played, 2000);
+
+  ASSERT_EQ(send("Stop " + op), MCI_NO_ERROR);
+  const int64_t stopped = number("status " + op + " position");
+  EXPECT_GE(stopped, played);
+  EXPECT_EQ(query("status " + op + " mode"), "stopped");
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(number("status " + op + " position"), stopped);
+
+  ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_GT(number("status " + op + " position"), stopped);
+
+  ASSERT_EQ(send("pause " + op), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + op + " mode"), "paused");
+  ASSERT_EQ(send("resume " + op), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+
+  ASSERT_EQ(send("seek " + op + " to 1000"), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + op + " mode"), "stopped");
+  EXPECT_EQ(number("status " + op + " position"), 1000);
+
+  ASSERT_EQ(send("play " + op + " from 2000"), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  const int64_t from = number("status " + op + " position");
+  EXPECT_GE(from, 1950);
+  EXPECT_LT(from, 2300);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_GT(number("status " + op + " position"), from);
+
+  EXPECT_EQ(send("seek " + op + " to 3100"), MCIERR_OUTOFRANGE);
+  ASSERT_EQ(send("close " + op), MCI_NO_ERROR);
+  EXPECT_EQ(send("play " + op), MCIERR_INVALID_DEVICE_NAME);
+  char buf[30] = "kept";
+  EXPECT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30),
+            MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_STREQ(buf, "kept");
+}
+
+TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
+  const std::string op = quoted(fixture("tone.wav"));
+  ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
+  const int64_t length = number("status " + op + " length");
+
+  // Nobody asks for a while: the device is still found stopped at the point, and goes on from
+  // there, not from wherever the engine ran on to.
+  ASSERT_EQ(send("play " + op + " from 500 to 700"), MCI_NO_ERROR);
+  std::this_thread::sleep_for(450ms);
+  EXPECT_EQ(query("status " + op + " mode"), "stopped");
+  EXPECT_EQ(number("status " + op + " position"), 700);
+  ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
+  const int64_t resumed = number("status " + op + " position");
+  EXPECT_GE(resumed, 700);
+  EXPECT_LT(resumed, 850);
+  // It really runs on from there: the engine stood at the point as at an end.
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  EXPECT_GT(number("status " + op + " position"), resumed);
+  ASSERT_EQ(send("seek " + op + " to 500"), MCI_NO_ERROR);
+
+  ASSERT_EQ(send("play " + op + " from " + std::to_string(length - 250)), MCI_NO_ERROR);
+  ASSERT_TRUE(waitForMode(op, "stopped", 2s));
+  EXPECT_EQ(number("status " + op + " position"), length);
+  // At its end the device plays nothing further.
+  ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(query("status " + op + " mode"), "stopped");
+  EXPECT_EQ(number("status " + op + " position"), length);
+  // And starts again when told where from.
+  ASSERT_EQ(send("play " + op + " from 0"), MCI_NO_ERROR);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(query("status " + op + " mode"), "playing");
+  EXPECT_LT(number("status " + op + " position"), 1000);
+}
+
+// A local TCP port that records whether anybody connected to it.
+class Listener {
+ public:
+  Listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+  bool connected() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("melvora-media-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string list = (dir / "list.m3u").string();
+  std::ofstream(list) << "#EXTM3U\n" << fixture("tone.wav") << "\n";
+  // Files that name other files, dressed as mp3s: a stream playlist and a station list whose
+  // entries are on the network (the listener tells whether they were fetched), and a
+  // concatenation list naming a playable file beside it.
+  Listener net;
+  ASSERT_NE(net.port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(net.port());
+  const std::string hls = (dir / "stream.mp3").string();
+  std::ofstream(hls) << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n"
+                     << url << "/segment.ts\n#EXT-X-ENDLIST\n";
+  const std::string pls = (dir / "station.mp3").string();
+  std::ofstream(pls) << "[playlist]\nFile1=" << url << "/a.mp3\nNumberOfEntries=1\n";
+  std::filesystem::copy_file(fixture("tone.wav"), dir / "tone.wav");
+  const std::string concat = (dir / "joined.mp3").string();
+  std::ofstream(concat) << "ffconcat version 1.0\nfile tone.wav\n";
+  const std::string fifo = (dir / "pipe.mp3").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    std::string element;
+    MCIERROR code;
+  };
+  const Case cases[] = {
+      {fixture("missing.mp3"), MCIERR_FILE_NOT_FOUND},
+      {fixture("noise.mp3"), MCIERR_INVALID_FILE},
+      {fixture(""), MCIERR_INVALID_FILE},  // the folder itself
+      {fifo, MCIERR_INVALID_FILE},
+      {list, MCIERR_INVALID_FILE},
+      {hls, MCIERR_INVALID_FILE},
+      {pls, MCIERR_INVALID_FILE},
+      {concat, MCIERR_INVALID_FILE},
+      {"file://" + fixture("tone.wav"), MCIERR_FILE_NOT_FOUND},
+      {"http://127.0.0.1:9/tone.wav", MCIERR_FILE_NOT_FOUND},
+      {"av://lavfi:sine", MCIERR_FILE_NOT_FOUND},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Unreadable: only where permissions bind (not for root, who reads everything).
+  if (::geteuid() != 0) {
+    const std::string locked = (dir / "locked.wav").string();
+    std::filesystem::copy_file(fixture("tone.wav"), locked);
+    ::chmod(locked.c_str(), 0);
+    all.push_back({locked, MCIERR_FILE_READ});
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.element);
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(send("open " + quoted(c.element)), c.code);
+    EXPECT_LT(SteadyClock::now() - start, 3500ms);
+    EXPECT_EQ(send("status " + quoted(c.element) + " mode"), MCIERR_INVALID_DEVICE_NAME);
+  }
+  EXPECT_FALSE(net.connected());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(MediaMpvTest, RelativePathsNameTheFileFromTheWorkingFolder) {
+  const std::string relative =
+      std::filesystem::relative(fixture("tone.wav"), std::filesystem::current_path()).string();
+  ASSERT_FALSE(relative.empty());
+  ASSERT_NE(relative[0], '/');
+  ASSERT_EQ(send("open " + quoted(relative)), MCI_NO_ERROR);
+  EXPECT_EQ(query("status " + quoted(relative) + " length"), "3000");
+}
+
+TEST_F(MediaMpvTest, NamesWithSpacesAndAccentsOpen) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("melvora-media-names-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Canção de  teste (ao vivo).mp3").string();
+  std::filesystem::copy_file(fixture("tone.mp3"), path);
+  const std::string op = quoted(path);
+  ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
+  EXPECT_NEAR(static_cast<double>(number("status " + op + " length")), 3000.0, 50.0);
+  EXPECT_EQ(send("close " + op), MCI_NO_ERROR);
+  std::filesystem::remove_all(dir);
+}
+
+// Runs only where the program has a screen (the test program is also registered to run under
+// a private X server): a video then plays in the engine's own window, and closing the device
+// takes the window down without touching the program's own connection to the display.
+TEST(MediaMpvVideo, PlaysVideoInTheEnginesWindowWhenThereIsADisplay) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+    GTEST_SKIP() << "no display (Qt platform " << platform.toStdString() << ")";
+  MpvEngineOptions o;
+  o.audioOutput = false;
+  setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  QWidget own;  // the program's own window stays usable throughout
+  own.show();
+  for (const char* file : {"clip.avi", "clip.wmv"}) {
+    SCOPED_TRACE(file);
+    const std::string op = quoted(fixture(file));
+    ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    std::this_thread::sleep_for(300ms);
+    QCoreApplication::processEvents();
+    char buf[30] = {};
+    ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
+    EXPECT_GT(std::stoll(buf), 100);
+    ASSERT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+    QCoreApplication::processEvents();
+  }
+  own.hide();
+  QCoreApplication::processEvents();
+  setMediaEngine(nullptr);
+}
+
+// Counts the sound server's streams that this process plays. Other test programs may play to
+// the same server at the same time, so streams are told apart by their process id.
+int melvoraStreams() {
+  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen("pactl list sink-inputs 2>/dev/null", "r"),
+                                          ::pclose);
+  if (!p) return -1;
+  const std::string ownPid = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
+  int count = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, p.get()))
+    if (std::strstr(line, ownPid.c_str())) ++count;
+  return count;
+}
+
+bool soundServerReachable() {
+  return std::getenv("PULSE_SERVER") && std::system("pactl info >/dev/null 2>&1") == 0;
+}
+
+TEST(MediaMpvSound, PlaysToTheSoundServer) {
+  if (!soundServerReachable()) {
+    if (std::getenv("MELVORA_REQUIRE_PULSE")) FAIL() << "no PulseAudio server reachable";
+    GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
+  }
+  MpvEngineOptions o;
+  o.audioDrivers = "pulse";
+  setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  const std::string op = quoted(fixture("tone.wav"));
+  const int before = melvoraStreams();
+  ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  int during = before;
+  for (int i = 0; i < 50 && during <= before; ++i) {
+    std::this_thread::sleep_for(20ms);
+    during = melvoraStreams();
+  }
+  EXPECT_GT(during, before);
+  ASSERT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  EXPECT_EQ(melvoraStreams(), before);
+  setMediaEngine(nullptr);
+}
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
+  ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
+  MpvEngineOptions o;
+  o.audioDrivers = "pulse";
+  setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  const std::string op = quoted(fixture("tone.wav"));
+  ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  std::this_thread::sleep_for(300ms);
+  char buf[30] = {};
+  ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
+  EXPECT_GT(std::stoll(buf), 100);
+  setMediaEngine(nullptr);
+}
+
+}  // namespace
+}  // namespace melvora::platform
