@@ -57,6 +57,7 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   const int32_t size = std::max<int32_t>(0, BufferSize_);
   buffers_.clear();
   buffers_.resize(static_cast<std::size_t>(count));
+  refused_.assign(static_cast<std::size_t>(count), false);
   ++run_;
 
   // 2.
@@ -165,8 +166,8 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
   if (slot >= buffers_.size()) return;
   int32_t lngLen = static_cast<int32_t>(header.dwBytesRecorded);
   const uint64_t run = run_;
-  // 3.
-  if (GotData) {
+  // 3. A buffer comes back empty only from a device that went away: it carries nothing.
+  if (GotData && lngLen > 0) {
     try {
       GotData(buffers_[slot].Samples, lngLen);
     } catch (const std::exception& e) {
@@ -177,7 +178,24 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
   }
   // 4. A handler that stopped and restarted capture rebuilt the ring: the old slot is gone.
   if (run != run_) return;
-  waveInAddBuffer(WaveIn_, &buffers_[slot].Header, sizeof(WAVEHDR));
+  const HWAVEIN device = WaveIn_;
+  if (waveInAddBuffer(device, &buffers_[slot].Header, sizeof(WAVEHDR)) != MMSYSERR_NODRIVER ||
+      device == 0)
+    return;
+  // The device went away. It returns every queued buffer, each of which comes through here
+  // once more; when the last one is back, the run is over.
+  refused_[slot] = true;
+  if (std::find(refused_.begin(), refused_.end(), false) != refused_.end()) return;
+  StopRecord();
+  if (DeviceLost) {
+    try {
+      DeviceLost();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "melvora: DeviceLost handler failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "melvora: DeviceLost handler failed\n");
+    }
+  }
 }
 
 // ---- Mixer input lines ----

@@ -12,6 +12,10 @@
 //    ring's storage; the device writes into it by address while a run lasts.
 //  - BufferCount and BufferSize are stored as given and take effect at the next StartRecord.
 //  - StartRecord while recording is refused (false) and changes nothing.
+//  - A device that goes away during a run (unplugged, its source unloaded, the sound server
+//    gone) ends the run: the buffers it still returns with data reach GotData as usual (the
+//    empty ones are not raised), then the engine stops itself (IsRecording false, nothing
+//    raised after) and raises DeviceLost once. Without that the owner would see a run whose time stands still.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +61,9 @@ class WaveInRecorder {
 
   // intBuffer: the slot's whole array (BufferSize / 2 samples); lngLen: bytes recorded.
   std::function<void(std::vector<int16_t>& intBuffer, int32_t lngLen)> GotData;
+  // Raised on the user-interface thread after a run ended because its device went away; the
+  // engine is already idle. The handler may call any member, StartRecord included.
+  std::function<void()> DeviceLost;
 
   // Read-only views for the owner's diagnostics and for tests.
   platform::HWND NotifyWindow() const { return NotifyWindow_; }
@@ -101,6 +108,9 @@ class WaveInRecorder {
   platform::HWAVEIN WaveIn_ = 0;
   platform::HMIXER Mixer_ = 0;
   uint64_t run_ = 0;  // counts ring rebuilds, so a delivery notices one made by its handler
+  // Slots whose re-queue the vanished device refused, one flag per slot of this run; the run
+  // ends when every slot is back with the engine.
+  std::vector<bool> refused_;
   Subclasser subclasser_;
 };
 

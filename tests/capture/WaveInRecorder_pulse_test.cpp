@@ -141,23 +141,20 @@ TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));
   std::vector<int32_t> lens;
+  int lost = 0;
   rec.GotData = [&](std::vector<int16_t>&, int32_t len) { lens.push_back(len); };
+  rec.DeviceLost = [&] { ++lost; };
   ASSERT_TRUE(rec.StartRecord(44100, 1));
   ASSERT_TRUE(RunUntil([&] { return !lens.empty(); }, 5000));
   Shell("pactl unload-module " + module);
-  // Every buffer comes back and is handed to GotData; the re-queues are refused, so the
-  // ring ends with every slot done and none queued, and no notification left to deliver.
-  const auto ringIsBack = [&] {
-    for (const auto& b : rec.Buffers())
-      if ((WaveHeaderFlags(b.Header) & (WHDR_DONE | WHDR_INQUEUE)) != WHDR_DONE) return false;
-    return PendingPostedMessages() == 0;
-  };
-  EXPECT_TRUE(RunUntil(ringIsBack, 5000));
+  // Every buffer comes back; once the last one is in, the engine ends the run by itself.
+  EXPECT_TRUE(RunUntil([&] { return lost > 0; }, 5000));
+  EXPECT_FALSE(rec.IsRecording());
   const std::size_t n = lens.size();
   DeliverPosted();
   EXPECT_EQ(lens.size(), n);
-  EXPECT_TRUE(ringIsBack());
-  EXPECT_TRUE(rec.IsRecording());
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(PendingPostedMessages(), 0u);
   EXPECT_TRUE(rec.StopRecord());
   EXPECT_FALSE(rec.IsRecording());
   // The mixer of a vanished source answers with empty results.

@@ -184,18 +184,64 @@ TEST_F(Engine, AShortBufferStillPassesTheWholeArray) {
     len = 0;  // a copy: changing it has no effect on the engine
   };
   wave->FeedSamples(std::vector<int16_t>(50, 7));
-  wave->LoseDevice();  // the source goes away: the partial buffer and the rest come back
+  ASSERT_TRUE(rec->StopRecord());  // the partial buffer comes back and is delivered no more
+  ASSERT_TRUE(rec->StartRecord(22050, 1));
+  wave->FeedSamples(std::vector<int16_t>(50, 7));
+  wave->LoseDevice();  // the partial buffer and the four empty ones come back
   DeliverPosted();
-  ASSERT_EQ(got.size(), 5u);
+  ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].len, 100);
   EXPECT_EQ(got[0].size, 5120u);
   EXPECT_EQ(got[0].first, 7);
-  EXPECT_EQ(got[1].len, 0);
-  // The device refuses the re-queue; the engine still stops normally.
-  EXPECT_TRUE(rec->IsRecording());
-  EXPECT_TRUE(rec->StopRecord());
-  EXPECT_FALSE(rec->IsRecording());
-  EXPECT_FALSE(wave->HasOpenStream());
+}
+
+// A device that goes away mid-run: what it still held reaches GotData, the empty buffers it
+// hands back do not, and the engine ends the run itself and says so once.
+TEST_F(Engine, AVanishedDeviceEndsTheRunAndIsReported) {
+  struct Case {
+    const char* name;
+    int fullBefore;      // whole buffers captured before the loss
+    int partialSamples;  // samples in the buffer being filled
+    bool deliverFirst;   // the full buffers were delivered before the device went away
+  };
+  const Case cases[] = {{"partial only", 0, 50, false},
+                        {"full ones pending", 2, 30, false},
+                        {"full ones delivered", 3, 0, true},
+                        {"whole ring pending", 5, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    got.clear();
+    int lostCalls = 0;
+    bool idleWhenReported = false;
+    rec->DeviceLost = [&] {
+      ++lostCalls;
+      idleWhenReported = !rec->IsRecording();
+    };
+    ASSERT_TRUE(rec->StartRecord(44100, 2));
+    feedBuffers(c.fullBefore, 1);
+    if (c.deliverFirst) DeliverPosted();
+    if (c.partialSamples > 0) wave->FeedSamples(std::vector<int16_t>(std::size_t(c.partialSamples), 9));
+    wave->LoseDevice();
+    DeliverPosted();
+    const std::size_t withData = std::size_t(c.fullBefore) + (c.partialSamples > 0 ? 1 : 0);
+    ASSERT_EQ(got.size(), withData);
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].len, i < std::size_t(c.fullBefore) ? 10240 : c.partialSamples * 2) << i;
+    EXPECT_EQ(lostCalls, 1);
+    EXPECT_TRUE(idleWhenReported);
+    EXPECT_FALSE(rec->IsRecording());
+    EXPECT_FALSE(wave->HasOpenStream());
+    EXPECT_EQ(rec->NotifyWindow(), 0u);
+    // A new run on a device that is there again works as ever.
+    wave->ClearLog();
+    ASSERT_TRUE(rec->StartRecord(44100, 2));
+    feedBuffers(1, 4);
+    DeliverPosted();
+    EXPECT_EQ(got.size(), withData + 1);
+    EXPECT_TRUE(rec->StopRecord());
+    EXPECT_EQ(lostCalls, 1);
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Engine, StopRecordWhileIdleChangesNothing) {
