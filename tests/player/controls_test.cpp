@@ -8,10 +8,6 @@
 namespace melvora {
 namespace {
 
-const std::string A = "\"/m/a.mp3\"";
-const std::string B = "\"/m/b.mp3\"";
-const std::string C = "\"/m/c.mp3\"";
-
 using Controls = PlayerFixture;
 
 TEST_F(Controls, TheTransportButtonsRunTheirActions) {

@@ -16,6 +16,11 @@ namespace melvora {
 
 using Commands = std::vector<std::string>;
 
+// The device operands that name the three files in commands.
+inline const std::string A = "\"/m/a.mp3\"";
+inline const std::string B = "\"/m/b.mp3\"";
+inline const std::string C = "\"/m/c.mp3\"";
+
 class MediaFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,8 +7,6 @@
 namespace melvora {
 namespace {
 
-const std::string A = "\"/m/a.mp3\"";
-
 class Position : public PlayerFixture {
  protected:
   QWidget* Slider() { return Child("PosSlider"); }

@@ -2,7 +2,9 @@
 // The transport alone, no window: its playlist is a plain vector of paths with a selected
 // index, its commands go to the simulated engine. Its timers stay off; tests run the ticks
 // themselves, so nothing depends on time.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/PlaylistSelection.h"

@@ -5,10 +5,6 @@
 namespace melvora {
 namespace {
 
-const std::string A = "\"/m/a.mp3\"";
-const std::string B = "\"/m/b.mp3\"";
-const std::string C = "\"/m/c.mp3\"";
-
 using Transport = TransportFixture;
 
 TEST_F(Transport, PlayOpensTheSelectedEntryAfterClosingThePreviousOne) {

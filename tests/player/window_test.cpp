@@ -10,8 +10,6 @@
 namespace melvora {
 namespace {
 
-const std::string A = "\"/m/a.mp3\"";
-
 std::vector<std::string> Names(QListWidget& list) {
   std::vector<std::string> names;
   for (int i = 0; i < list.count(); ++i) names.push_back(EntryText(list, i));
