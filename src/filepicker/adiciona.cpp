@@ -29,8 +29,6 @@ namespace {
 constexpr int kOuterWidth = 5295;
 constexpr int kOuterHeight = 6990;
 
-constexpr int kKeyDelete = Qt::Key_Delete;  // key code 46 where the playlists were made
-
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 
@@ -227,7 +225,7 @@ bool adiciona::eventFilter(QObject* watched, QEvent* event) {
   if (watched == titleb_) return TitleMouse(event);
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == lstFiles_ && key->key() == kKeyDelete) {
+    if (watched == lstFiles_ && key->key() == Qt::Key_Delete) {
       DeleteChosenEntry();
       return true;
     }

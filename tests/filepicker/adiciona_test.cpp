@@ -222,6 +222,13 @@ TEST_F(AddFiles, FoldersAreOpenedInTheFolderListAndTheFileListFollows) {
   EXPECT_EQ(w.File1().Path(), music_);
   EXPECT_EQ(Entries(w.File1()), (Texts{"A.MP3", "b.Wav", "c.mp3"}));
 
+  // Enter opens the chosen folder as a double-click does.
+  w.Dir1().setCurrentItem(w.Dir1().currentItem()->child(0));
+  QTest::keyClick(&w.Dir1(), Qt::Key_Return);
+  EXPECT_EQ(w.Dir1().Path(), music_ + "/sub");
+  EXPECT_EQ(Entries(w.File1()), (Texts{"x.mp3"}));
+  ASSERT_TRUE(w.Dir1().SetPath(music_));
+
   // A folder that cannot be listed changes nothing.
   EXPECT_FALSE(w.Dir1().SetPath(root_ + "/missing"));
   EXPECT_FALSE(w.File1().SetPath(music_ + "/c.mp3"));
@@ -258,10 +265,16 @@ TEST_F(AddFiles, DoubleClickingAFileTwiceCollectsItTwiceWithItsExactName) {
             (Texts{music_ + "/b.Wav", music_ + "/b.Wav", music_ + "/caf\xe9.mp3"}));
   EXPECT_EQ(Entries(w.LstFiles()), (Texts{"b.Wav", "b.Wav", "caf\xe9.mp3"}));
 
+  // Enter adds the chosen file as a double-click does.
+  w.File1().setCurrentRow(0);
+  QTest::keyClick(&w.File1(), Qt::Key_Enter);
+  EXPECT_EQ(EntryText(w.LstOrg(), 3), music_ + "/A.MP3");
+  EXPECT_EQ(w.LstOrg().count(), 4);
+
   // Nothing chosen adds nothing (no entry naming the bare folder).
   w.File1().clearSelection();
   w.AddChosenFile();
-  EXPECT_EQ(w.LstOrg().count(), 3);
+  EXPECT_EQ(w.LstOrg().count(), 4);
 }
 
 TEST_F(AddFiles, AddingAllMediaFilesTakesThemInListOrder) {
