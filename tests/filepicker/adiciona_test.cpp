@@ -74,7 +74,7 @@ class AddFiles : public ::testing::Test {
     if (!player_) {
       player_ = std::make_unique<PlayerWindow>(
           root_, [](const std::string&, char*, uint32_t) { return 0u; });
-      player_->PlayNxtEnabled(false);
+      player_->Transport().PlayNxtEnabled(false);
       InstallAddFiles(*player_);
     }
     return *player_;
