@@ -10,9 +10,9 @@
 #include <clocale>
 #include <csignal>
 
-#include "filepicker/InstallAddFiles.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
+#include "recorder/Form1.h"
 
 namespace {
 
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTexts);
 
   melvora::PlayerWindow window;
-  melvora::InstallAddFiles(window);
+  // "Gravar WAV" loads the recorder beside the player; the player unloads it when it ends.
+  window.RecorderFactory(
+      [](melvora::PlayerWindow&) -> std::unique_ptr<QWidget> { return std::make_unique<melvora::Form1>(); });
 
   // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
   // devices closed, every window given its unload.

@@ -1,0 +1,257 @@
+// The recorder window's load, unload and control handlers. The recording itself (start, stop,
+// GotData, the display tick) is in Form1Record.cpp; the controls are built in Form1Layout.cpp.
+#include "recorder/Form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "platform/drawing/picture_box.h"
+
+namespace melvora {
+namespace {
+
+const QString kAppTitle = QStringLiteral("Melvora");
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A list control shows a name up to its first NUL.
+QString ListText(const std::string& name) {
+  return FromUtf8(name.substr(0, name.find('\0')));
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  BuildWindow();
+  Load();
+}
+
+Form1::~Form1() { Unload(); }
+
+void Form1::Load() {
+  // 1.
+  clsSmoothL_ = std::make_unique<clsSmooth>();
+  clsSmoothR_ = std::make_unique<clsSmooth>();
+  clsRecorder_ = std::make_unique<WaveInRecorder>();
+  clsEncoder_ = std::make_unique<EncoderWAV>();
+  clsVis_ = std::make_unique<clsDraw>();
+  clsEffects_ = std::make_unique<clsDSP>();
+  clsSmoothL_->SmoothNew(3);
+  clsSmoothR_->SmoothNew(3);
+  clsRecorder_->GotData = [this](std::vector<int16_t>& intBuffer, int32_t lngLen) {
+    GotData(intBuffer, lngLen);
+  };
+  clsRecorder_->DeviceLost = [this] { DeviceLost(); };
+
+  // 2. The stereo box's handler runs and does nothing yet: the window is still loading.
+  cboSamplerate_->setEditText(QStringLiteral("44100"));
+  chkStereo_->setChecked(true);
+  // 3.
+  CurrentBlock_.assign(1024, 0);
+  // 4.
+  Loaded_ = true;
+  // 5.
+  ShowFormat();
+  ListDevices();
+  // 6.
+  clsEffects_->samplerate(SampleRate());
+  clsEffects_->Channels(ChannelCount());
+  // 7. The owner shows the window; the timer runs from now to the unload.
+  tmrVis_->start();
+}
+
+void Form1::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (clsRecorder_ && clsRecorder_->IsRecording()) cmdDo_Click();
+  tmrVis_->stop();
+  // The engine's destruction stops any capture; the encoder's closes any open encoding with
+  // a complete header.
+  clsRecorder_.reset();
+  feed_.Finish();
+  clsEncoder_.reset();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+void Form1::cboDev_Click() {
+  if (!clsRecorder_) return;
+  cboRecLine_->clear();
+  if (clsRecorder_->SelectDevice(cboDev_->currentIndex()))
+    ListMixerLines();
+  else
+    ShowMessage(QStringLiteral("Couldn't select device!"));
+}
+
+void Form1::cboRecLine_Click() {
+  if (!clsRecorder_) return;
+  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex()))
+    ShowMessage(QStringLiteral("Couldn't select mixer line!"));
+  {
+    const QSignalBlocker quiet(sldVol_);  // the update below runs once, explicitly
+    sldVol_->setValue(std::clamp<int32_t>(clsRecorder_->MixerLineVolume(), 0, kVolumeMax));
+  }
+  VolumeUpdate();
+}
+
+void Form1::VolumeUpdate() {
+  if (!clsRecorder_) return;
+  clsRecorder_->MixerLineVolume(sldVol_->value());
+  const auto percent =
+      static_cast<int32_t>(static_cast<double>(sldVol_->value()) / sldVol_->maximum() * 100);
+  lblVolPer_->setText(QString::number(percent) + QStringLiteral("%"));
+}
+
+void Form1::ListDevices() {
+  const QSignalBlocker quiet(cboDev_);
+  cboDev_->clear();
+  for (int32_t i = 0; i < clsRecorder_->DeviceCount(); ++i)
+    cboDev_->addItem(ListText(clsRecorder_->DeviceName(i)));
+  cboDev_->setCurrentIndex(-1);
+}
+
+void Form1::ListMixerLines() {
+  const int32_t count = clsRecorder_->MixerLineCount();
+  {
+    const QSignalBlocker quiet(cboRecLine_);
+    cboRecLine_->clear();
+    for (int32_t i = 0; i < count; ++i) cboRecLine_->addItem(ListText(clsRecorder_->MixerLineName(i)));
+    cboRecLine_->setCurrentIndex(-1);
+  }
+  // Choosing the device's current line acts as the user's choice of it: it is selected and
+  // its volume loaded into the slider. A line index the mixer cannot name chooses nothing.
+  const int32_t selected = clsRecorder_->SelectedMixerLine();
+  if (selected < 0 || selected >= count) return;
+  {
+    const QSignalBlocker quiet(cboRecLine_);
+    cboRecLine_->setCurrentIndex(selected);
+  }
+  cboRecLine_Click();
+}
+
+// ---- output ---------------------------------------------------------------------------------
+
+int32_t Form1::NumberOf(const QString& text) {
+  int64_t value = 0;
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') break;
+    value = std::min<int64_t>(value * 10 + (c.unicode() - u'0'), std::numeric_limits<int32_t>::max());
+  }
+  return static_cast<int32_t>(value);
+}
+
+int32_t Form1::SampleRate() const { return NumberOf(cboSamplerate_->currentText()); }
+
+int16_t Form1::ChannelCount() const { return chkStereo_->isChecked() ? 2 : 1; }
+
+bool Form1::RateAccepted() const {
+  const int32_t rate = SampleRate();
+  return rate >= 1 && rate <= 96000;
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == cboSamplerate_->lineEdit()) {
+    // Only keys that type a character are filtered; arrows, Delete and the like pass.
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    if (!typed.isEmpty() && typed.at(0) != QChar(8)) {
+      const bool digit = typed.at(0) >= u'0' && typed.at(0) <= u'9';
+      if (!digit || cboSamplerate_->currentText().size() >= 5) return true;  // discarded
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Form1::cboSamplerate_Click() {
+  // A rate the effects processor refuses is left alone (only typing can produce one).
+  if (!Loaded_ || !RateAccepted()) return;
+  cmdSelFmt_Click();
+  clsEffects_->samplerate(SampleRate());
+}
+
+void Form1::chkStereo_Click() {
+  if (!Loaded_ || !RateAccepted()) return;
+  cmdSelFmt_Click();
+  clsEffects_->Channels(ChannelCount());
+}
+
+void Form1::chkFX_Click(int index) {
+  const int32_t bit = 1 << index;
+  const int32_t used = clsEffects_->EffectsUsed();
+  clsEffects_->EffectsUsed(chkFX_[index]->isChecked() ? (used | bit) : (used & ~bit));
+}
+
+void Form1::cmdBrowse_Click() {
+  if (!clsEncoder_) return;
+  const QString extension = FromUtf8(clsEncoder_->Extension());
+  QFileDialog dlg(this);
+  // A save dialog: it asks before an existing file is replaced (the recording truncates it).
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+  dlg.setNameFilter(FromUtf8(clsEncoder_->Description()) + QStringLiteral(" (*.") + extension +
+                    QStringLiteral(")"));
+  dlg.setDefaultSuffix(extension);
+  dlg.selectFile(QString());
+  if (fileDialogHook_)
+    fileDialogHook_(dlg);
+  else
+    dlg.exec();
+  QString name;
+  if (dlg.result() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+    name = dlg.selectedFiles().constFirst();
+  if (name.isEmpty()) return;
+  if (name.right(4).toLower() != QStringLiteral(".wav"))
+    txtFile_->setText(name + QStringLiteral(".wav"));
+  else
+    txtFile_->setText(name);
+}
+
+void Form1::cmdSelFmt_Click() {
+  if (!clsEncoder_) return;
+  // A cancelled chooser leaves the format as it was; the texts are shown again either way.
+  clsEncoder_->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
+  ShowFormat();
+}
+
+void Form1::ShowFormat() {
+  if (!clsEncoder_) return;
+  txtWAVFmt_->setText(FromUtf8(clsEncoder_->FormatTag()) + QStringLiteral(" - ") +
+                      FromUtf8(clsEncoder_->FormatID()));
+}
+
+void Form1::EnableSettings(bool enabled) {
+  frmOut_->setEnabled(enabled);
+  frmInp_->setEnabled(enabled);
+}
+
+void Form1::ShowMessage(const QString& text) {
+  if (messageBoxHook_) {
+    messageBoxHook_(text, kAppTitle);
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, kAppTitle, text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+}  // namespace melvora

@@ -1,0 +1,178 @@
+#pragma once
+// Form1, "Wave Recorder": records a sound-card input into a WAV file. It ties the capture
+// engine, the effects processor, the encoder and the live displays together: every filled
+// capture buffer is copied, run through the ticked effects, handed to the encoder and kept for
+// the displays, which the 25 ms timer redraws while a recording runs.
+//
+// Contract:
+//  - A default-constructible top-level window. Constructing it is its load (the owner shows
+//    it); closing it is its unload, which stops a running recording and finishes the file;
+//    destroying it unloads it first when nobody closed it. The owner destroys it.
+//  - Everything runs on the user-interface thread: control events, the timer and GotData.
+//  - The window owns its engine, encoder, effects processor, drawing and smoothing objects
+//    from load to unload. Controls are children of the window (Qt owns them).
+//  - Every message is a box with an exclamation icon, OK and the application's title; tests
+//    answer boxes, the file dialog and the effects settings window through the hooks.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "capture/WaveInRecorder.h"
+#include "dsp/clsDSP.h"
+#include "recorder/EncoderFeed.h"
+#include "recorder/clsDraw.h"
+#include "recorder/clsSmooth.h"
+#include "wavout/EncoderWAV.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTimer;
+
+namespace melvora {
+
+class PictureBox;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Shows a message instead of the box: text and caption.
+  using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
+  // Answers the output file dialog instead of running it: the hook gets the prepared dialog
+  // and accepts it with a file selected, or leaves it (cancel).
+  using FileDialogHook = std::function<void(QFileDialog& dialog)>;
+
+  static constexpr int32_t kVolumeMax = 65535;
+  static constexpr int kTimerMs = 25;
+
+  explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // The window's state. The objects are null after unload.
+  WaveInRecorder* clsRecorder() const { return clsRecorder_.get(); }
+  EncoderWAV* clsEncoder() const { return clsEncoder_.get(); }
+  clsDSP& clsEffects() { return *clsEffects_; }
+  clsDraw& clsVis() { return *clsVis_; }
+  clsSmooth& clsSmoothL() { return *clsSmoothL_; }
+  clsSmooth& clsSmoothR() { return *clsSmoothR_; }
+  const std::vector<int16_t>& CurrentBlock() const { return CurrentBlock_; }
+  int32_t RecordedMs() const { return RecordedMs_; }
+  int32_t BytesPerSecond() const { return BytesPerSecond_; }
+  bool Loaded() const { return Loaded_; }
+  bool Unloaded() const { return unloaded_; }
+  QTimer& tmrVis() { return *tmrVis_; }
+
+  void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+  void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+
+  // One tick of tmrVis (tests run it themselves instead of waiting).
+  void VisTick();
+
+  // The largest |block(i)| for i = first, first + step, ... (|-32768| is 32768); 0 for an
+  // empty range or a step below 1.
+  static int32_t PeakOf(const std::vector<int16_t>& block, int32_t first, int32_t step);
+  // A level meter: the picture cleared, then a bar of the gradient colour (green, orange, red)
+  // from the left over level x the picture's outer width.
+  static void DrawMeter(PictureBox& picture, float level);
+
+  // The text as the window reads a number from it: its leading digits (0 when none).
+  static int32_t NumberOf(const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildInput();
+  void BuildOutput();
+  void BuildEffectsAndDisplays();
+
+  // Load and unload.
+  void Load();
+  void Unload();
+
+  // Handlers.
+  void cboDev_Click();
+  void cboRecLine_Click();
+  void VolumeUpdate();
+  void cboSamplerate_Click();
+  void chkStereo_Click();
+  void chkFX_Click(int index);
+  void cmdFXOpts_Click();
+  void cmdBrowse_Click();
+  void cmdSelFmt_Click();
+  void cmdDo_Click();
+  void StartRecording();
+  void StopRecording();
+  void GotData(std::vector<int16_t>& intBuffer, int32_t lngLen);
+  void DeviceLost();
+  // True when the Samplerate text's number is a rate the effects processor takes.
+  bool RateAccepted() const;
+
+  // Private procedures.
+  void EnableSettings(bool enabled);
+  void ShowFormat();
+  void ListDevices();
+  void ListMixerLines();
+  void ShowMessage(const QString& text);
+  int32_t SampleRate() const;
+  int16_t ChannelCount() const;
+
+  // Controls (children of the window).
+  QGroupBox* frmInp_ = nullptr;
+  QComboBox* cboDev_ = nullptr;
+  QComboBox* cboRecLine_ = nullptr;
+  QSlider* sldVol_ = nullptr;
+  QLabel* lblVolPer_ = nullptr;
+  QGroupBox* frmOut_ = nullptr;
+  QLineEdit* txtFile_ = nullptr;
+  QPushButton* cmdBrowse_ = nullptr;
+  QComboBox* cboSamplerate_ = nullptr;
+  QCheckBox* chkStereo_ = nullptr;
+  QLineEdit* txtWAVFmt_ = nullptr;
+  QPushButton* cmdSelFmt_ = nullptr;
+  QGroupBox* frmEffects_ = nullptr;
+  QCheckBox* chkFX_[4] = {};
+  QPushButton* cmdFXOpts_ = nullptr;
+  QPushButton* cmdDo_ = nullptr;
+  PictureBox* picFreq_ = nullptr;
+  PictureBox* picAmpl_ = nullptr;
+  PictureBox* picVUL_ = nullptr;
+  PictureBox* picVUR_ = nullptr;
+  QStatusBar* sbar_ = nullptr;
+  QLabel* panel1_ = nullptr;
+  QLabel* panel2_ = nullptr;
+  QTimer* tmrVis_ = nullptr;
+
+  // Window state.
+  std::unique_ptr<WaveInRecorder> clsRecorder_;
+  std::unique_ptr<EncoderWAV> clsEncoder_;
+  std::unique_ptr<clsDSP> clsEffects_;
+  std::unique_ptr<clsDraw> clsVis_;
+  std::unique_ptr<clsSmooth> clsSmoothL_;
+  std::unique_ptr<clsSmooth> clsSmoothR_;
+  std::vector<int16_t> CurrentBlock_;
+  int32_t RecordedMs_ = 0;
+  int32_t BytesPerSecond_ = 0;
+  bool Loaded_ = false;
+  bool unloaded_ = false;
+  // The encoder's input beyond what it consumed, carried to the next block (block codecs).
+  EncoderFeed feed_;
+
+  MessageBoxHook messageBoxHook_;
+  FileDialogHook fileDialogHook_;
+};
+
+}  // namespace melvora

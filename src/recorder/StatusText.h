@@ -1,0 +1,18 @@
+#pragma once
+// The recorder's status-bar texts: the size of the file being written and the recorded time.
+// Pure functions, no Qt, so they are tested alone.
+#include <cstdint>
+#include <string>
+
+namespace melvora {
+
+// "46 bytes" up to 1023, whole kilobytes ("3 KB") below 1 MiB, megabytes and gigabytes with
+// one decimal ("1.0 MB") written with decimalPoint; an empty text for a negative size (a file
+// that cannot be read). Rounded halves go to the even neighbour; no thousands separator.
+std::string SizeText(double bytes, const std::string& decimalPoint = ".");
+
+// Minutes (no hours field, no leading zero) and two-digit seconds of ms rounded to whole
+// seconds: 0 gives "0:00", 61000 gives "1:01", 3725000 gives "62:05".
+std::string DurationText(int32_t ms);
+
+}  // namespace melvora

@@ -1,0 +1,239 @@
+// The recording road of the recorder window against the simulated capture device and a real
+// EncoderWAV: the start refusals with their messages, the recorded time, effects switched
+// during a recording, the stop, a full disk, a device that goes away, and closing the window.
+#include <QGroupBox>
+
+#include "recorder_fixture.h"
+
+namespace melvora {
+namespace {
+
+using testing::HeaderMatchesLength;
+using testing::PcmData;
+using testing::ReadBytes;
+using testing::RecorderFixture;
+
+class Recording : public RecorderFixture {};
+
+TEST_F(Recording, EachStartRefusalShowsItsMessageAndStaysIdle) {
+  struct Case {
+    const char* name;
+    bool device;
+    const char* file;  // in the folder; empty: none
+    const char* rate;
+    bool failOpen;
+    const char* message;
+    bool fileLeft;  // a file with a finished, empty header remains
+  };
+  const Case cases[] = {
+      {"no file", true, "", "44100", false, "Não há arquivo de saída!", false},
+      {"no device", false, "a.wav", "44100", false, "Dispositivo não selecionado!", false},
+      {"rate 0", true, "b.wav", "0", false, "Não poderia iniciar o codificador!", false},
+      {"empty rate", true, "c.wav", "", false, "Não poderia iniciar o codificador!", false},
+      {"folder missing", true, "none/d.wav", "44100", false, "Não poderia iniciar o codificador!", false},
+      {"rate above the effects' range", true, "e.wav", "97000", false,
+       "Não poderia iniciar o codificador!", true},
+      {"device refuses to open", true, "f.wav", "44100", true, "Não podia começar gravar!", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    boxes.clear();
+    if (c.device) ChooseDevice(0);
+    const std::string path = *c.file ? dir.file(c.file) : "";
+    SetFile(path);
+    Child<QComboBox>("cboSamplerate")->lineEdit()->setText(c.rate);
+    if (c.failOpen) wave->FailNextOpen(platform::MMSYSERR_ALLOCATED);
+    Press("cmdDo");
+    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(titles.back(), "Melvora");
+    EXPECT_FALSE(RecordingNow());
+    EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Iniciar Gravação");
+    EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
+    EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
+    EXPECT_EQ(w->clsEncoder()->EncoderMetrics(1), -1) << "an encoding was left open";
+    EXPECT_EQ(w->clsEffects().samplerate(), 44100);
+    if (!path.empty()) {
+      const auto bytes = ReadBytes(path);
+      if (c.fileLeft) {
+        EXPECT_EQ(bytes.size(), 46u);
+        EXPECT_TRUE(HeaderMatchesLength(bytes));
+      } else {
+        EXPECT_TRUE(bytes.empty()) << "a file was created";
+      }
+    }
+  }
+}
+
+TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
+  const std::string path = StartOnDevice0();
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Pára gravação");
+  EXPECT_FALSE(Child<QGroupBox>("frmInp")->isEnabled());
+  EXPECT_FALSE(Child<QGroupBox>("frmOut")->isEnabled());
+  EXPECT_TRUE(Child<QGroupBox>("frmEffects")->isEnabled());
+  EXPECT_EQ(w->BytesPerSecond(), 176400);
+  EXPECT_EQ(wave->LastFormat().nSamplesPerSec, 44100u);
+  EXPECT_EQ(wave->LastFormat().nChannels, 2u);
+
+  std::vector<int32_t> ms;
+  for (int k = 0; k < 10; ++k) {
+    FeedBlocks(1, [k](int) { return static_cast<int16_t>(100 * (k + 1)); });
+    ms.push_back(w->RecordedMs());
+  }
+  // Each block adds 58.05 ms, so each sum moves by 58 once rounded.
+  EXPECT_EQ(ms.front(), 58);
+  EXPECT_EQ(ms.back(), 580);
+  EXPECT_EQ(w->CurrentBlock(), std::vector<int16_t>(5120, 1000));
+
+  w->VisTick();
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 100 KB");  // 46 + 102400 bytes
+  EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:01");
+
+  Press("cmdDo");
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_EQ(w->RecordedMs(), 0);
+  EXPECT_EQ(w->BytesPerSecond(), 0);
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
+  EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
+  EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
+  w->VisTick();
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 0 Bytes");
+  EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:00");
+
+  const auto bytes = ReadBytes(path);
+  ASSERT_EQ(bytes.size(), 46u + 102400u);
+  EXPECT_TRUE(HeaderMatchesLength(bytes));
+  const auto data = PcmData(bytes);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 17], 100 * (k + 1)) << k;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Recording, AnEffectTickedMidRecordingShowsInTheBlocksThatFollow) {
+  const std::string path = StartOnDevice0();
+  FeedBlocks(2, [](int) { return int16_t(1000); });
+  Child<QCheckBox>("chkFX(2)")->click();  // the amplifier, 3 dB
+  FeedBlocks(2, [](int) { return int16_t(1000); });
+  Child<QCheckBox>("chkFX(2)")->click();
+  FeedBlocks(1, [](int) { return int16_t(1000); });
+  Press("cmdDo");
+  const auto data = PcmData(ReadBytes(path));
+  ASSERT_EQ(data.size(), 5u * 5120);
+  const int16_t loud = 1413;  // 1000 x 10^(3/20), rounded
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const std::size_t block = i / 5120;
+    ASSERT_EQ(data[i], block == 2 || block == 3 ? loud : 1000) << i;
+  }
+  // The displays see the processed samples too.
+  EXPECT_EQ(w->CurrentBlock()[0], 1000);
+}
+
+TEST_F(Recording, TheDisplaysFollowTheLastBlock) {
+  StartOnDevice0();
+  std::vector<int16_t> block(5120, 0);
+  for (std::size_t i = 0; i < block.size(); i += 2) block[i] = -32768;  // the left channel full
+  FeedSamples(block);
+  for (int tick = 0; tick < 3; ++tick) w->VisTick();
+  PictureBox* left = Child<PictureBox>("picVUL");
+  PictureBox* right = Child<PictureBox>("picVUR");
+  // Three full-scale peaks in the left window: level 1, pure red across the whole picture.
+  const PictureSurface& l = left->Surface();
+  EXPECT_EQ(l.Pixel(0, 0), 255);
+  EXPECT_EQ(l.Pixel(l.PixelWidth() - 1, l.PixelHeight() - 1), 255);
+  // The silent right channel: a peak of 1, a bar of no width.
+  const PictureSurface& r = right->Surface();
+  EXPECT_EQ(r.Pixel(0, 0), r.BackColor());
+  EXPECT_EQ(w->clsSmoothL().SmoothGetMax(), 32768.0f);
+  EXPECT_EQ(w->clsSmoothR().SmoothGetMax(), 1.0f);
+  // The spectrum was drawn: its transform exists from the first one on.
+  EXPECT_NE(w->clsVis().FFT(), nullptr);
+  Press("cmdDo");
+}
+
+TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
+  ChooseDevice(0);
+  SetFile("/dev/full");
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  FeedBlocks(1, [](int) { return int16_t(1); });
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
+  EXPECT_EQ(w->clsEncoder()->EncoderMetrics(1), -1);
+  EXPECT_FALSE(wave->HasOpenStream());
+  // Nothing more arrives, and the window records again afterwards.
+  FeedBlocks(1, [](int) { return int16_t(2); });
+  EXPECT_EQ(boxes.size(), 1u);
+  const std::string path = dir.file("again.wav");
+  SetFile(path);
+  Press("cmdDo");
+  FeedBlocks(1, [](int) { return int16_t(3); });
+  Press("cmdDo");
+  EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
+}
+
+TEST_F(Recording, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
+  const std::string path = StartOnDevice0();
+  FeedBlocks(2, [](int k) { return int16_t(10 + k); });
+  wave->FeedSamples(std::vector<int16_t>(1000, 12));
+  wave->LoseDevice();
+  testing::DeliverPosted();
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_EQ(boxes, std::vector<std::string>{"Dispositivo de entrada perdido! A gravação foi salva."});
+  EXPECT_EQ(titles, std::vector<std::string>{"Melvora"});
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
+  EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
+  EXPECT_EQ(w->RecordedMs(), 0);
+  w->VisTick();
+  EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:00");
+  const auto bytes = ReadBytes(path);
+  EXPECT_TRUE(HeaderMatchesLength(bytes));
+  const auto data = PcmData(bytes);
+  ASSERT_EQ(data.size(), 2u * 5120 + 1000);
+  EXPECT_EQ(data[5120], 11);
+  EXPECT_EQ(data.back(), 12);
+}
+
+TEST_F(Recording, ClosingTheWindowWhileRecordingFinishesTheFile) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "destroyed");
+    Open();
+    const std::string path = StartOnDevice0(close ? "closed.wav" : "destroyed.wav");
+    FeedBlocks(3, [](int k) { return int16_t(k); });
+    if (close)
+      w->close();
+    else
+      w.reset();
+    EXPECT_FALSE(wave->HasOpenStream());
+    const auto bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.size(), 46u + 3 * 10240);
+    EXPECT_TRUE(HeaderMatchesLength(bytes));
+    const auto sf = testing::ReadWithSndfile(path);
+    ASSERT_TRUE(sf.ok);
+    EXPECT_EQ(sf.samples.size(), 3u * 5120);
+  }
+}
+
+TEST_F(Recording, MonoRecordingsUseOneChannel) {
+  ChooseDevice(0);
+  Child<QCheckBox>("chkStereo")->click();  // the chooser opens and is cancelled
+  Pick(Child<QComboBox>("cboSamplerate"), 2);  // 11025
+  const std::string path = dir.file("mono.wav");
+  SetFile(path);
+  // The destination still says 44.1 kHz stereo PCM: the compression manager converts.
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_EQ(w->BytesPerSecond(), 22050);
+  EXPECT_EQ(wave->LastFormat().nChannels, 1u);
+  EXPECT_EQ(w->clsEffects().Channels(), 1);
+  EXPECT_EQ(w->clsEffects().samplerate(), 11025);
+  FeedBlocks(5, [](int) { return int16_t(0); });
+  EXPECT_EQ(w->RecordedMs(), 2320);  // 5 x 464.4 ms, each sum rounded
+  Press("cmdDo");
+  const auto sf = testing::ReadWithSndfile(path);
+  ASSERT_TRUE(sf.ok);
+  EXPECT_EQ(sf.rate, 44100);
+  EXPECT_EQ(sf.channels, 2);
+}
+
+}  // namespace
+}  // namespace melvora
