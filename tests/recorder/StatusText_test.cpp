@@ -1,0 +1,38 @@
+// The status bar's texts: the file size in bytes, KB, MB or GB, and the recorded time.
+#include <gtest/gtest.h>
+
+#include "recorder/StatusText.h"
+
+namespace melvora {
+namespace {
+
+TEST(SizeText, PicksTheUnitByRangeAndRoundsHalvesToEven) {
+  struct Case {
+    double bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0 bytes"},           {46, "46 bytes"},          {1023, "1023 bytes"},
+      {1024, "1 KB"},           {1536, "2 KB"},            {2560, "2 KB"},  // 1.5 and 2.5
+      {3072, "3 KB"},           {1048575, "1024 KB"},      {1048576, "1.0 MB"},
+      {1101004, "1.0 MB"},      {1101005, "1.1 MB"},       {10485760, "10.0 MB"},
+      {1073741823, "1024.0 MB"}, {1073741824, "1.0 GB"},   {4294967295.0, "4.0 GB"},
+      {-1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+  EXPECT_EQ(SizeText(1048576, ","), "1,0 MB");
+}
+
+TEST(DurationText, ShowsMinutesAndTwoDigitSecondsWithoutHours) {
+  struct Case {
+    int32_t ms;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0:00"},       {499, "0:00"},      {500, "0:00"},  // 0.5 to 0
+                        {1500, "0:02"},    {59499, "0:59"},    {59500, "1:00"},
+                        {60500, "1:00"},   {61000, "1:01"},    {3725000, "62:05"}};
+  for (const Case& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
+}
+
+}  // namespace
+}  // namespace melvora
