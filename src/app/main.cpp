@@ -10,9 +10,10 @@
 #include <clocale>
 #include <csignal>
 
+#include "filepicker/InstallAddFiles.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
-#include "recorder/Form1.h"
+#include "recorder/InstallRecorder.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTexts);
 
   melvora::PlayerWindow window;
-  // "Gravar WAV" loads the recorder beside the player; the player unloads it when it ends.
-  window.RecorderFactory(
-      [](melvora::PlayerWindow&) -> std::unique_ptr<QWidget> { return std::make_unique<melvora::Form1>(); });
+  melvora::InstallAddFiles(window);
+  melvora::InstallRecorder(window);
 
   // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
   // devices closed, every window given its unload.

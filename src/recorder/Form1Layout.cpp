@@ -48,6 +48,7 @@ int32_t ColourOf(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 }  // namespace
 
 void Form1::BuildWindow() {
+  setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Wave Recorder"));
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(8.25);

@@ -18,6 +18,7 @@ class Recorder : public RecorderFixture {};
 
 TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   EXPECT_EQ(w->windowTitle(), "Wave Recorder");
+  EXPECT_EQ(w->objectName(), "Form1");
   EXPECT_TRUE(w->isWindow());
   EXPECT_EQ(w->font().family(), "Tahoma");
   EXPECT_EQ(w->minimumSize(), w->maximumSize());  // fixed border

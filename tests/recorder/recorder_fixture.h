@@ -75,6 +75,7 @@ class RecorderFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    form = nullptr;
     w.reset();
     DeliverPosted();
     platform::SetFormatChooserHook({});
@@ -85,19 +86,25 @@ class RecorderFixture : public ::testing::Test {
 
   // A fresh window, loaded (and shown, as its owner would).
   void Open() {
+    form = nullptr;
     w.reset();
     w = std::make_unique<Form1>();
-    w->SetMessageBoxHook([this](const QString& text, const QString& title) {
+    Adopt(*w);
+    w->show();
+  }
+  // Makes window the one the helpers act on, its boxes answered and its timer stopped.
+  void Adopt(Form1& window) {
+    form = &window;
+    window.SetMessageBoxHook([this](const QString& text, const QString& title) {
       boxes.push_back(text.toStdString());
       titles.push_back(title.toStdString());
     });
-    w->tmrVis().stop();
-    w->show();
+    window.tmrVis().stop();
   }
 
   template <class T>
   T* Child(const char* name) const {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
+    T* c = form->findChild<T*>(QString::fromUtf8(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
   }
@@ -113,7 +120,7 @@ class RecorderFixture : public ::testing::Test {
     Child<QLineEdit>("txtFile")->setText(QString::fromStdString(path));
   }
   void Press(const char* name) { Child<QPushButton>(name)->click(); }
-  bool RecordingNow() const { return w->clsRecorder() && w->clsRecorder()->IsRecording(); }
+  bool RecordingNow() const { return form->clsRecorder() && form->clsRecorder()->IsRecording(); }
 
   // Device 0, a file in the temporary folder, then "Iniciar Gravação".
   std::string StartOnDevice0(const std::string& name = "take.wav") {
@@ -139,6 +146,7 @@ class RecorderFixture : public ::testing::Test {
   std::shared_ptr<platform::SimulatedWaveIn> wave;
   std::shared_ptr<platform::SimulatedMixer> mixer;
   std::unique_ptr<Form1> w;
+  Form1* form = nullptr;  // the window the helpers act on: w, or one another owner loaded
   std::vector<std::string> boxes;
   std::vector<std::string> titles;
   TempDir dir;
