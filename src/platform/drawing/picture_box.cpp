@@ -1,13 +1,19 @@
 #include "platform/drawing/picture_box.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace melvora {
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  surface_.Changed = [this] { update(contentsRect()); };
+  surface_.Changed = [this] {
+    if (changesPending_) return;
+    changesPending_ = true;
+    QMetaObject::invokeMethod(this, &PictureBox::ShowChanges, Qt::QueuedConnection);
+  };
   FitSurface();
 }
 
@@ -15,10 +21,34 @@ PictureBox::~PictureBox() { surface_.Changed = nullptr; }
 
 void PictureBox::Refresh() { repaint(contentsRect()); }
 
+void PictureBox::ShowChanges() {
+  changesPending_ = false;
+  // The shown copy has the surface's size and layout whenever it holds the same picture, so
+  // comparing the bytes is enough (and far cheaper than comparing pixel by pixel).
+  const QImage& image = Surface().Image();
+  if (image.size() == shown_.size() && image.format() == shown_.format() &&
+      image.bytesPerLine() == shown_.bytesPerLine() &&
+      (image.isNull() ||
+       std::memcmp(image.constBits(), shown_.constBits(), static_cast<std::size_t>(image.sizeInBytes())) == 0)) {
+    return;
+  }
+  update(contentsRect());
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);  // the frame, when a style sets one
+  // The frame, when a style sets one; a repaint of the drawing alone leaves it as it is.
+  if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
+  const QImage& image = Surface().Image();
   QPainter painter(this);
-  painter.drawImage(contentsRect().topLeft(), Surface().Image());
+  painter.drawImage(contentsRect().topLeft(), image);
+  // A copy of its own (never shared with the surface's, which would then copy itself at the
+  // next drawing call); same size, same layout: the bytes are copied in place.
+  if (shown_.size() != image.size() || shown_.format() != image.format() ||
+      shown_.bytesPerLine() != image.bytesPerLine()) {
+    shown_ = image.copy();
+  } else if (!image.isNull()) {
+    std::memcpy(shown_.bits(), image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+  }
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -4,9 +4,11 @@
 // The surface always has the pixel size of the client area (contentsRect), so a frame style
 // set on the box narrows the surface and Width()/Height() of the widget stay its outer size.
 // A resize keeps the drawing at the top left and gives new pixels the back colour. The box
-// repaints by itself after every drawing call (the repaint is scheduled, and several calls in
-// one handler cost one repaint); Refresh paints at once, for a caller that draws in a loop of
-// its own. The drawing persists: covering and uncovering the box never loses it.
+// repaints by itself after drawing calls: the repaint is scheduled once for all the calls of
+// one handler, and skipped when they left the picture as it was last shown (a display redrawn
+// on a timer with unchanged content costs no repaint). Refresh paints at once, for a caller
+// that draws in a loop of its own. The drawing persists: covering and uncovering the box
+// never loses it.
 //
 // Threading: the user-interface thread only. The box owns its surface.
 #include <QFrame>
@@ -45,9 +47,14 @@ class PictureBox : public QFrame {
 
  private:
   void FitSurface() const;
+  // The calls of one handler are done: a repaint when the picture now differs from the one
+  // last shown.
+  void ShowChanges();
 
   // Mutable only so that a const reader sees the surface at the current size.
   mutable PictureSurface surface_;
+  QImage shown_;               // the pixels of the last paint; reused, so no allocation per paint
+  bool changesPending_ = false;  // a ShowChanges call is queued
 };
 
 }  // namespace melvora

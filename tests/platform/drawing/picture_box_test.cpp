@@ -25,6 +25,12 @@ class PaintCounter : public QObject {
   }
 };
 
+// Runs the event loop until what drawing scheduled is done: the box's look at its changes,
+// then the repaint it may ask for.
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
 TEST(PictureBox, TheSurfaceIsTheClientAreaInsideTheFrame) {
   PictureBox box;
   box.resize(40, 30);
@@ -62,16 +68,45 @@ TEST(PictureBox, RepaintsAfterDrawingWithoutBeingAsked) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   PaintCounter counter;
   box.installEventFilter(&counter);
-  QApplication::processEvents();
+  Settle();
   const int before = counter.paints;
-  QApplication::processEvents();
+  Settle();
   EXPECT_EQ(counter.paints, before);  // nothing drawn, nothing painted
   box.Surface().Line(0, 0, 19, 19);
   box.Surface().Line(19, 0, 0, 19);
-  QApplication::processEvents();
+  Settle();
   EXPECT_EQ(counter.paints, before + 1);  // two calls, one repaint
   box.Refresh();
   EXPECT_EQ(counter.paints, before + 2);  // at once
+}
+
+TEST(PictureBox, ADrawingThatLeavesThePictureAsShownRepaintsNothing) {
+  PictureBox box;
+  box.resize(20, 20);
+  box.Surface().BackColor(Rgb(0, 0, 0));
+  box.Surface().Cls();
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  box.Surface().FillRect(0, 0, 10, 20, kRed);
+  Settle();
+  PaintCounter counter;
+  box.installEventFilter(&counter);
+  // A timer's redraw of the same picture: cleared, then the same bar again.
+  box.Surface().Cls();
+  box.Surface().FillRect(0, 0, 10, 20, kRed);
+  Settle();
+  EXPECT_EQ(counter.paints, 0);
+  // One pixel more is shown.
+  box.Surface().Cls();
+  box.Surface().FillRect(0, 0, 11, 20, kRed);
+  Settle();
+  EXPECT_EQ(counter.paints, 1);
+  // Back to the first picture: it differs from the one shown, so it is painted.
+  box.Surface().Cls();
+  box.Surface().FillRect(0, 0, 10, 20, kRed);
+  Settle();
+  EXPECT_EQ(counter.paints, 2);
+  EXPECT_EQ(box.grab().toImage().pixelColor(10, 5), QColor(0, 0, 0));
 }
 
 }  // namespace
