@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Records 60 s at 44100 Hz stereo from the null sink's monitor of the sound server while a
+# tone plays into the sink: once through the recorder window (offscreen, all four effects
+# ticked, WAV file written) and once through parec piped into sox with the same effects (gain
+# 3 dB, a 100 ms echo at 0.4, a phaser, seven equalizer bands) writing a WAV file. Prints the
+# CPU seconds of each whole process (pipeline: both commands) and checks the targets: the
+# recorder at most 3 % of one core and at most 2 times the pipeline, and no buffer lost.
+#
+#   bench/recorder/run-cpu-comparison.sh [BUILD_DIR] [SECONDS]     (defaults: build, 60)
+#
+# Uses the server in PULSE_SERVER when one answers; otherwise starts the private test server
+# (scripts/pulse-test-server.sh) for the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+seconds=${2:-60}
+bench=$build/bench/recorder/recorder_cpu_bench
+[ -x "$bench" ] || { echo "no $bench: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
+for c in sox parec pacat pactl python3; do
+  command -v "$c" >/dev/null || { echo "$c is not installed" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/melvora-recbench.XXXXXX)
+tone_pid=""
+own_server=""
+cleanup() {
+  [ -n "$tone_pid" ] && kill -- "-$tone_pid" 2>/dev/null || true
+  [ -n "$own_server" ] && "$root/scripts/pulse-test-server.sh" stop "$work/pulse" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if ! pactl info >/dev/null 2>&1; then
+  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$work/pulse")
+  export PULSE_SERVER
+  own_server=1
+fi
+pactl list short sinks | grep -q melvora_null || { echo "the server has no melvora_null sink" >&2; exit 2; }
+
+# A 1 kHz tone into the null sink for both recordings (each gets a margin).
+total=$(( 2 * seconds + 20 ))
+setsid sh -c "sox -q -n -r 44100 -c 2 -b 16 -e signed -t raw - synth $total sine 1000 vol 0.5 |
+  pacat --playback --device=melvora_null --rate=44100 --channels=2 --format=s16le --latency-msec=50" &
+tone_pid=$!
+sleep 1
+
+ours=$("$bench" "Monitor of Melvora_Null" "$work/recorder.wav" "$seconds")
+echo "$ours"
+
+# The effects as the recorder's defaults set them: AmplifyDB 3, EchoLength 100 ms, EchoAmp 0.4,
+# the phase shift's 1 Hz sweep, seven equalizer bands at the 44.1 kHz centres (0 dB each).
+effects=(gain 3 echo 1 1 100 0.4 phaser 1 1 3 0.5 1 -t
+  equalizer 80 1.3o 0 equalizer 191 1.3o 0 equalizer 455 1.3o 0 equalizer 1084 1.3o 0
+  equalizer 2586 1.3o 0 equalizer 6165 1.3o 0 equalizer 14700 1.3o 0)
+peer=$(python3 - "$work/peer.wav" "$seconds" "${effects[@]}" <<'PY'
+import resource, subprocess, sys, time
+out, seconds, effects = sys.argv[1], sys.argv[2], sys.argv[3:]
+start = time.monotonic()
+rec = subprocess.Popen(["parec", "--device=melvora_null.monitor", "--rate=44100", "--channels=2",
+                        "--format=s16le", "--raw"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+sox = subprocess.Popen(["sox", "-V1", "-t", "raw", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed",
+                        "-", out, "trim", "0", seconds] + effects, stdin=rec.stdout)
+rec.stdout.close()  # sox holds the pipe; parec ends on its next write once sox is done
+sox.wait()
+rec.wait()
+wall = time.monotonic() - start
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"parec|sox cpu_s={u.ru_utime + u.ru_stime:.3f} wall_s={wall:.3f}")
+PY
+)
+echo "$peer"
+python3 - "$ours" "$peer" "$seconds" <<'PY'
+import re, sys
+ours, peer, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+f = lambda text, key: float(re.search(key + r"=(-?[0-9.]+)", text).group(1))
+cpu, peer_cpu = f(ours, "cpu_s"), f(peer, "cpu_s")
+recorded, wall, overruns = f(ours, "recorded_ms"), f(ours, "wall_s"), f(ours, "overruns")
+share = cpu / seconds * 100
+ratio = cpu / peer_cpu if peer_cpu > 0 else float("inf")
+first = f(ours, "first_block_s")
+# Buffers of 10240 bytes (58 ms) that the recording is short of the time from its first block
+# to the stop, beyond the one still being filled at the stop.
+missing = max(0.0, ((wall - first) * 1000 - recorded) / 58.05 - 1)
+print(f"recorder {share:.2f} % of one core (limit 3 %), {ratio:.2f} x the pipeline (limit 2)")
+print(f"recorded {recorded / 1000:.3f} s in {wall:.3f} s (first block after {first:.3f} s); "
+      f"overruns {overruns:.0f}; about {missing:.1f} buffers missing")
+ok = share <= 3 and ratio <= 2 and overruns == 0 and missing < 1
+sys.exit(0 if ok else 1)
+PY
