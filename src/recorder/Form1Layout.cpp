@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/drawing/picture_box.h"
+#include "player/Fonts.h"
 #include "recorder/Form1.h"
 
 namespace melvora {
@@ -50,9 +51,8 @@ int32_t ColourOf(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 void Form1::BuildWindow() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Wave Recorder"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPointSizeF(8.25);
-  setFont(font);
+  // Tahoma 8.25, through the family that keeps its metrics, so captions fit their controls.
+  setFont(DesignFont(QStringLiteral("Tahoma"), 8.25, false));
   setFixedSize(kClientWidth, kClientHeight);
   BuildInput();
   BuildOutput();

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/drawing/picture_box.h"
+#include "player/Fonts.h"
 #include "recorder_fixture.h"
 
 namespace melvora {
@@ -20,7 +21,8 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   EXPECT_EQ(w->windowTitle(), "Wave Recorder");
   EXPECT_EQ(w->objectName(), "Form1");
   EXPECT_TRUE(w->isWindow());
-  EXPECT_EQ(w->font().family(), "Tahoma");
+  EXPECT_EQ(w->font().family(), MetricFamily("Tahoma"));
+  EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25);
   EXPECT_EQ(w->minimumSize(), w->maximumSize());  // fixed border
   EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
