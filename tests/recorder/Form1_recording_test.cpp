@@ -237,3 +237,42 @@ TEST_F(Recording, MonoRecordingsUseOneChannel) {
 
 }  // namespace
 }  // namespace melvora
+
+namespace melvora {
+namespace {
+
+TEST_F(Recording, AtRatesBelowABufferPerSecondEveryBlockReachesTheFile) {
+  // 4000 Hz mono: the engine's 10240-byte buffer is more than the encoder takes in one call
+  // (one second, 8000 bytes), so each block is handed over in two pieces.
+  platform::SetFormatChooserHook([](platform::FormatChooserDialog& d) {
+    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
+    for (int i = 0; i < d.formatList()->count(); ++i) {
+      d.formatList()->setCurrentIndex(i);
+      const platform::WAVEFORMATEX f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
+      if (f.nSamplesPerSec == 4000 && f.nChannels == 1 && f.wBitsPerSample == 16) break;
+    }
+    d.okButton()->click();
+  });
+  ChooseDevice(0);
+  Child<QComboBox>("cboSamplerate")->lineEdit()->setText("4000");
+  Child<QCheckBox>("chkStereo")->click();
+  const QString shown = Child<QLineEdit>("txtWAVFmt")->text();
+  ASSERT_TRUE(shown.startsWith("PCM - 4") && shown.endsWith("16 Bit; Mono")) << shown.toStdString();
+  const std::string path = dir.file("low.wav");
+  SetFile(path);
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  std::vector<int16_t> input(3 * 5120);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(i * 7 % 20000 - 10000);
+  for (int b = 0; b < 3; ++b)
+    FeedSamples(std::vector<int16_t>(input.begin() + b * 5120, input.begin() + (b + 1) * 5120));
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  const auto sf = testing::ReadWithSndfile(path);
+  ASSERT_TRUE(sf.ok);
+  EXPECT_EQ(sf.rate, 4000);
+  EXPECT_EQ(sf.samples, input);
+}
+
+}  // namespace
+}  // namespace melvora
