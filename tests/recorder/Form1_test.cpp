@@ -200,6 +200,10 @@ TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {
   rate->lineEdit()->setText("");
   Child<QCheckBox>("chkStereo")->click();
   EXPECT_TRUE(titles.empty());
+  // The "..." button itself asks the chooser for a rate of 0: nothing can be chosen, and the
+  // destination stays as it was.
+  Press("cmdSelFmt");
+  EXPECT_TRUE(Child<QLineEdit>("txtWAVFmt")->text().startsWith("IMA ADPCM - "));
   EXPECT_TRUE(boxes.empty());
 }
 
