@@ -1,23 +1,53 @@
 #include "platform/drawing/picture_box.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cstring>
+#include <vector>
 
 namespace melvora {
+namespace {
+
+// The boxes drawn on since the event loop last ran, looked at together by one queued call
+// (a window that redraws several pictures on a timer costs one event, not one per picture).
+// User-interface thread only, like the boxes.
+std::vector<PictureBox*>& Pending() {
+  static std::vector<PictureBox*> boxes;
+  return boxes;
+}
+bool lookQueued = false;
+
+}  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   surface_.Changed = [this] {
     if (changesPending_) return;
     changesPending_ = true;
-    QMetaObject::invokeMethod(this, &PictureBox::ShowChanges, Qt::QueuedConnection);
+    Pending().push_back(this);
+    if (lookQueued) return;
+    lookQueued = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &PictureBox::ShowAllChanges,
+                              Qt::QueuedConnection);
   };
   FitSurface();
 }
 
-PictureBox::~PictureBox() { surface_.Changed = nullptr; }
+PictureBox::~PictureBox() {
+  surface_.Changed = nullptr;
+  if (changesPending_) std::erase(Pending(), this);
+}
+
+void PictureBox::ShowAllChanges() {
+  lookQueued = false;
+  // ShowChanges draws nothing on a surface, so the list does not grow while it is walked; it
+  // keeps its storage for the next time.
+  std::vector<PictureBox*>& boxes = Pending();
+  for (PictureBox* box : boxes) box->ShowChanges();
+  boxes.clear();
+}
 
 void PictureBox::Refresh() { repaint(contentsRect()); }
 

@@ -48,13 +48,14 @@ class PictureBox : public QFrame {
  private:
   void FitSurface() const;
   // The calls of one handler are done: a repaint when the picture now differs from the one
-  // last shown.
+  // last shown. ShowAllChanges does it for every box drawn on.
   void ShowChanges();
+  static void ShowAllChanges();
 
   // Mutable only so that a const reader sees the surface at the current size.
   mutable PictureSurface surface_;
   QImage shown_;               // the pixels of the last paint; reused, so no allocation per paint
-  bool changesPending_ = false;  // a ShowChanges call is queued
+  bool changesPending_ = false;  // listed for the next ShowAllChanges
 };
 
 }  // namespace melvora
