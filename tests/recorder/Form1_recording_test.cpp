@@ -147,6 +147,12 @@ TEST_F(Recording, TheDisplaysFollowTheLastBlock) {
   // The spectrum was drawn: its transform exists from the first one on.
   EXPECT_NE(w->clsVis().FFT(), nullptr);
   Press("cmdDo");
+  // Between recordings nothing is drawn: the pictures keep their last image.
+  const QImage meter = l.Image().copy();
+  const QImage spectrum = Child<PictureBox>("picFreq")->Surface().Image().copy();
+  for (int tick = 0; tick < 20; ++tick) w->VisTick();
+  EXPECT_EQ(l.Image(), meter);
+  EXPECT_EQ(Child<PictureBox>("picFreq")->Surface().Image(), spectrum);
 }
 
 TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
