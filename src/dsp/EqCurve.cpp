@@ -47,14 +47,14 @@ std::vector<EqCurvePoint> EqCurvePoints(int32_t w, int32_t h, const std::vector<
   return points;
 }
 
-void DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders) {
+std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders) {
   const int32_t h = dsp::RoundHalfEven(picture.ScaleHeight());
   const int32_t w = dsp::RoundHalfEven(picture.ScaleWidth());
   const std::vector<EqCurvePoint> points = EqCurvePoints(w, h, sliders);
 
   picture.BackColor(kBackground);
   picture.Cls();
-  if (points.empty()) return;
+  if (points.empty()) return points;
 
   picture.ForeColor(kGrid);
   for (const EqCurvePoint& p : points) picture.Line(p.x, 2.0, p.x, h - 2.0);
@@ -76,6 +76,7 @@ void DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders) {
       picture.Line(points[i].x + along, g);
     }
   }
+  return points;
 }
 
 }  // namespace melvora

@@ -32,7 +32,8 @@ std::vector<EqCurvePoint> EqCurvePoints(int32_t w, int32_t h, const std::vector<
 // Clears the picture to RGB (24, 31, 44), draws a grid line per band from y = 2 to h - 2 in
 // RGB (94, 88, 66), then the curve: a fifth of a pixel per step from band to band, each step
 // in the gradient colour of its height (red at full boost, yellow at 0 dB, green at full cut).
-// w and h are the picture's scale size rounded. Nothing is drawn without bands.
-void DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders);
+// w and h are the picture's scale size rounded. Nothing is drawn without bands. Returns the
+// points drawn (EqCurvePoints for that size).
+std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders);
 
 }  // namespace melvora

@@ -145,10 +145,7 @@ void frmFXOpts::DrawEQCurve() {
   std::vector<int32_t> sliders;
   sliders.reserve(sldEQ_.size());
   for (const QSlider* slider : sldEQ_) sliders.push_back(slider->value());
-  PictureSurface& picture = picEQAmp_->Surface();
-  curve_ = EqCurvePoints(dsp::RoundHalfEven(picture.ScaleWidth()),
-                         dsp::RoundHalfEven(picture.ScaleHeight()), sliders);
-  melvora::DrawEQCurve(picture, sliders);
+  curve_ = melvora::DrawEQCurve(picEQAmp_->Surface(), sliders);
 }
 
 void frmFXOpts::OnAmplifier(int value) {

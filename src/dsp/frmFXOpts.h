@@ -16,7 +16,10 @@
 // window (or the window must be closed first). Qt's parent-child tree owns the controls. The
 // window has no Qt parent: owner only places and blocks.
 //
-// Threading: the user-interface thread only, like the processor's other callers.
+// Threading: the user-interface thread only. The processor needs no lock for these writes:
+// its blocks are processed on this same thread (the capture device's thread only fills
+// buffers and posts their notifications to the event loop, which raises the capture engine's
+// GotData here), so a slider change always falls between two blocks and reaches the next one.
 #include <QDialog>
 #include <QString>
 #include <cstdint>

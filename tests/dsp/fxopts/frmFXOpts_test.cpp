@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -195,6 +196,11 @@ TEST_F(FXOpts, MovingABandRedrawsTheCurveAndTheRightButtonResetsIt) {
   dsp.samplerate(44100);
   dsp.Channels(2);
   window.Load(dsp);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTabBar& strip = Find<QTabBar>("strip");
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+  ASSERT_TRUE(Shown("picEQ"));
   PictureSurface& curve = Find<PictureBox>("picEQAmp").Surface();
   ASSERT_EQ(curve.PixelWidth(), 180);
   ASSERT_EQ(curve.PixelHeight(), 23);
@@ -209,15 +215,19 @@ TEST_F(FXOpts, MovingABandRedrawsTheCurveAndTheRightButtonResetsIt) {
   EXPECT_EQ(window.CurvePoints()[6].y, 23.0);
   EXPECT_EQ(curve.Pixel(164, 22), Rgb(20, 201, 3));  // green at the bottom edge
 
-  QTest::mouseClick(&Band(0), Qt::RightButton, {}, QPoint(5, 5));
+  const QPoint middle(Band(0).width() / 2, Band(0).height() / 2);
+  QTest::mouseClick(&Band(0), Qt::RightButton, {}, middle);
   EXPECT_EQ(Band(0).value(), 0);
   EXPECT_EQ(dsp.EqualizerBandGainDB(0), 0.0f);
   EXPECT_EQ(window.CurvePoints()[0].y, 11.5);
   EXPECT_EQ(curve.Pixel(20, 0), Rgb(24, 31, 44));  // back to the middle
-  // The left button does not reset.
+  EXPECT_EQ(dsp.EqualizerBandGainDB(6), -12.0f);   // the other bands keep theirs
+
+  // The left button on the track pages toward the click and does not reset.
   Band(6).setValue(5);
-  QTest::mouseClick(&Band(6), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_NE(Band(6).value(), 0);
+  QTest::mouseClick(&Band(6), Qt::LeftButton, {}, QPoint(middle.x(), Band(6).height() - 3));
+  EXPECT_EQ(Band(6).value(), 10);
+  EXPECT_EQ(dsp.EqualizerBandGainDB(6), -10.0f);
 }
 
 TEST_F(FXOpts, AChangeReachesTheNextProcessedBlock) {
@@ -266,6 +276,26 @@ TEST(FXOptsShowEx, LoadsCentresOnTheOwnerAndRunsModally) {
   window.ShowEx(dsp, &owner);
   frmFXOpts::SetModalHook(nullptr);
   EXPECT_TRUE(ran);
+}
+
+// The real modal run: the event loop goes on inside ShowEx (a timer fires there), the owner is
+// blocked, and ShowEx returns once "Close" is pressed, leaving the window hidden.
+TEST(FXOptsShowEx, RunsTheEventLoopWhileOpenAndReturnsOnClose) {
+  clsDSP dsp;
+  QWidget owner;
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  frmFXOpts window;
+  bool sawItOpen = false;
+  QTimer::singleShot(0, &window, [&] {
+    sawItOpen = window.isVisible() && QApplication::activeModalWidget() == &window;
+    window.findChild<QSlider*>(QStringLiteral("sldReverbLen"))->setValue(250);
+    window.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+  });
+  window.ShowEx(dsp, &owner);
+  EXPECT_TRUE(sawItOpen);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dsp.EchoLength(), 250);  // closing keeps every change
 }
 
 }  // namespace
