@@ -47,7 +47,8 @@ std::vector<EqCurvePoint> EqCurvePoints(int32_t w, int32_t h, const std::vector<
   return points;
 }
 
-std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture, const std::vector<int32_t>& sliders) {
+std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture,
+                                      const std::vector<int32_t>& sliders) {
   const int32_t h = dsp::RoundHalfEven(picture.ScaleHeight());
   const int32_t w = dsp::RoundHalfEven(picture.ScaleWidth());
   const std::vector<EqCurvePoint> points = EqCurvePoints(w, h, sliders);
@@ -62,7 +63,8 @@ std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture, const std::vector
   picture.ForeColor(kFirstPoint);
   picture.PSet(points[0].x, dsp::RoundHalfEven(points[0].y));
 
-  const int32_t c = dsp::RoundHalfEven(static_cast<double>(w - 10) / static_cast<double>(points.size()));
+  const int32_t c =
+      dsp::RoundHalfEven(static_cast<double>(w - 10) / static_cast<double>(points.size()));
   const auto height = static_cast<float>(h);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     for (int32_t j = 0; j <= kStepsPerPixel * c; ++j) {
@@ -71,8 +73,8 @@ std::vector<EqCurvePoint> DrawEQCurve(PictureSurface& picture, const std::vector
       const double t = c != 0 ? along / c : 0.0;
       const double y = CosineInterpolate(points[i].y, points[i + 1].y, t);
       const int32_t g = dsp::RoundHalfEven(y - 0.5);
-      picture.ForeColor(GradientColor(height, static_cast<float>(g), kTopColour, kMiddleColour,
-                                      kBottomColour));
+      picture.ForeColor(
+          GradientColor(height, static_cast<float>(g), kTopColour, kMiddleColour, kBottomColour));
       picture.Line(points[i].x + along, g);
     }
   }

@@ -100,8 +100,9 @@ void frmFXOpts::StripClick() {
     const char* key;
     QFrame* panel;
   } pages[] = {{"ECHO", picReverb_}, {"SHIFT", picShift_}, {"EQ", picEQ_}, {"AMPL", picAmpl_}};
-  const auto chosen = std::find_if(std::begin(pages), std::end(pages),
-                                   [&](const auto& page) { return key == QLatin1String(page.key); });
+  const auto chosen = std::find_if(std::begin(pages), std::end(pages), [&](const auto& page) {
+    return key == QLatin1String(page.key);
+  });
   if (chosen == std::end(pages)) return;
   for (const auto& page : pages) page.panel->setVisible(page.panel == chosen->panel);
 }
@@ -154,7 +155,8 @@ void frmFXOpts::OnAmplifier(int value) {
 }
 
 void frmFXOpts::OnBand(int32_t index) {
-  dsp_->EqualizerBandGainDB(index, static_cast<float>(-sldEQ_[static_cast<std::size_t>(index)]->value()));
+  dsp_->EqualizerBandGainDB(index,
+                            static_cast<float>(-sldEQ_[static_cast<std::size_t>(index)]->value()));
   DrawEQCurve();
 }
 

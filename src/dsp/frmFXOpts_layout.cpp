@@ -68,7 +68,8 @@ void frmFXOpts::BuildWindow() {
   const struct {
     const char* caption;
     const char* key;
-  } tabs[] = {{"Echo", "ECHO"}, {"Phase Shift", "SHIFT"}, {"Equalizer", "EQ"}, {"Amplifier", "AMPL"}};
+  } tabs[] = {
+      {"Echo", "ECHO"}, {"Phase Shift", "SHIFT"}, {"Equalizer", "EQ"}, {"Amplifier", "AMPL"}};
   for (const auto& tab : tabs) {
     const int index = strip_->addTab(QString::fromLatin1(tab.caption));
     strip_->setTabData(index, QString::fromLatin1(tab.key));
@@ -104,7 +105,8 @@ void frmFXOpts::BuildEchoPanel() {
   sldReverbLen_ = MakeSlider(p, "sldReverbLen", 1, 1000);
   sldReverbLen_->setGeometry(12, 32, width, kSliderHeight);
   MakeLabel(p, QStringLiteral("1 ms"), 12, 60, 80);
-  MakeLabel(p, QStringLiteral("1000 ms"), 12 + width - 80, 60, 80, Qt::AlignRight | Qt::AlignVCenter);
+  MakeLabel(p, QStringLiteral("1000 ms"), 12 + width - 80, 60, 80,
+            Qt::AlignRight | Qt::AlignVCenter);
   MakeLabel(p, QStringLiteral("Amplifier:"), 12, 96, width);
   sldReverbAmp_ = MakeSlider(p, "sldReverbAmp", 1, 9);
   sldReverbAmp_->setGeometry(12, 114, width, kSliderHeight);
@@ -136,10 +138,10 @@ void frmFXOpts::BuildShiftPanel() {
     *rows[i].slider = MakeSlider(p, rows[i].name, rows[i].minimum, rows[i].maximum);
     (*rows[i].slider)->setGeometry(left, top + kLabelHeight, columnWidth, kSliderHeight);
   }
-  auto* credits = new QLabel(
-      QStringLiteral("Phase shifter: four swept all-pass stages with feedback. "
-                     "Background on the design: www.musicdsp.org"),
-      p);
+  auto* credits =
+      new QLabel(QStringLiteral("Phase shifter: four swept all-pass stages with feedback. "
+                                "Background on the design: www.musicdsp.org"),
+                 p);
   credits->setGeometry(12, 156, kPanelWidth - 24, 36);
   credits->setWordWrap(true);
   credits->setTextInteractionFlags(Qt::NoTextInteraction);

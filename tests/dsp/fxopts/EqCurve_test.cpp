@@ -1,9 +1,10 @@
 // The equalizer curve: its points, its pixels and colours, and the band label texts.
+#include "dsp/EqCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dsp/EqCurve.h"
 #include "platform/drawing/picture_surface.h"
 
 namespace melvora {
@@ -33,8 +34,8 @@ TEST(BandLabelText, HertzUpTo1000AndWholeKilohertzAbove) {
   const struct {
     int32_t f;
     const char* text;
-  } cases[] = {{0, "0 Hz"},     {80, "80 Hz"},     {455, "455 Hz"},    {1000, "1000 Hz"},
-               {1001, "1 kHz"}, {1084, "1 kHz"},   {1999, "1 kHz"},    {2586, "2 kHz"},
+  } cases[] = {{0, "0 Hz"},     {80, "80 Hz"},     {455, "455 Hz"},  {1000, "1000 Hz"},
+               {1001, "1 kHz"}, {1084, "1 kHz"},   {1999, "1 kHz"},  {2586, "2 kHz"},
                {6165, "6 kHz"}, {14700, "14 kHz"}, {32000, "32 kHz"}};
   for (const auto& c : cases) EXPECT_EQ(BandLabelText(c.f), QString::fromLatin1(c.text)) << c.f;
 }

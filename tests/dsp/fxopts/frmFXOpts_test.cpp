@@ -1,5 +1,7 @@
 // The effects settings window: pages, slider ranges and conversions, loading from the
 // processor without writing back, the equalizer panel and its curve, closing.
+#include "dsp/frmFXOpts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "dsp/clsDSP.h"
-#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
 
 namespace melvora {
@@ -40,6 +41,11 @@ class FXOpts : public ::testing::Test {
 TEST_F(FXOpts, OpensOnTheEchoPageWithTheProcessorsDefaults) {
   window.Load(dsp);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("effects settings"));
+  // A fixed tool window (not in the task bar) with no minimise or maximise button.
+  EXPECT_EQ(window.windowType(), Qt::Tool);
+  EXPECT_FALSE(window.windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_TRUE(Shown("picReverb"));
   EXPECT_FALSE(Shown("picShift"));
   EXPECT_FALSE(Shown("picEQ"));
@@ -74,7 +80,8 @@ TEST_F(FXOpts, EachTabShowsItsOwnPanelOnly) {
     EXPECT_EQ(strip.tabText(i), QString::fromLatin1(tabs[i].caption));
     EXPECT_EQ(strip.tabData(i).toString(), QString::fromLatin1(tabs[i].key));
     strip.setCurrentIndex(i);
-    for (const auto& t : tabs) EXPECT_EQ(Shown(t.panel), t.panel == tabs[i].panel) << tabs[i].key << " " << t.panel;
+    for (const auto& t : tabs)
+      EXPECT_EQ(Shown(t.panel), t.panel == tabs[i].panel) << tabs[i].key << " " << t.panel;
   }
 }
 
@@ -133,10 +140,10 @@ TEST_F(FXOpts, EverySliderWritesItsConvertedValueAtBothEnds) {
 }
 
 TEST_F(FXOpts, LoadingRoundsHalvesToEvenAndWritesNothingBack) {
-  dsp.EchoAmp(0.25f);            // 2.5 -> 2
-  dsp.PhaseShiftWet(0.75f);      // 7.5 -> 8
-  dsp.PhaseShiftFrequency(99.5f);  // -> 100
-  dsp.PhaseShiftSweepRange(3.25f);  // 32.5 -> 32
+  dsp.EchoAmp(0.25f);                 // 2.5 -> 2
+  dsp.PhaseShiftWet(0.75f);           // 7.5 -> 8
+  dsp.PhaseShiftFrequency(99.5f);     // -> 100
+  dsp.PhaseShiftSweepRange(3.25f);    // 32.5 -> 32
   dsp.EqualizerBandGainDB(2, -4.5f);  // slider 4.5 -> 4
   window.Load(dsp);
   EXPECT_EQ(Slider("sldReverbAmp").value(), 2);
