@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
 
 namespace melvora {
@@ -79,6 +80,8 @@ void Form1::Load() {
 void Form1::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // An open settings window edits the effects processor, which goes with this window.
+  if (settings_) settings_->close();
   if (clsRecorder_ && clsRecorder_->IsRecording()) cmdDo_Click();
   tmrVis_->stop();
   // The engine's destruction stops any capture; the encoder's closes any open encoding with

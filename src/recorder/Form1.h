@@ -12,7 +12,12 @@
 //  - The window owns its engine, encoder, effects processor, drawing and smoothing objects
 //    from load to unload. Controls are children of the window (Qt owns them).
 //  - Every message is a box with an exclamation icon, OK and the application's title; tests
-//    answer boxes, the file dialog and the effects settings window through the hooks.
+//    answer boxes and the file dialog through the hooks here, the effects settings window
+//    through its own.
+//  - The effects settings window opens from the hidden "Settings" button, from the effects
+//    frame's context menu ("Ajustes dos efeitos...") and with Ctrl+E, modally over the whole
+//    program, on this window's effects processor; a recording goes on meanwhile, each slider
+//    change reaching the blocks that follow it.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -31,7 +36,9 @@ class QComboBox;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QStatusBar;
@@ -40,6 +47,7 @@ class QTimer;
 namespace melvora {
 
 class PictureBox;
+class frmFXOpts;
 
 class Form1 : public QWidget {
   Q_OBJECT
@@ -98,6 +106,8 @@ class Form1 : public QWidget {
   void BuildInput();
   void BuildOutput();
   void BuildEffectsAndDisplays();
+  // The settings button, the effects frame's menu and Ctrl+E (Form1Settings.cpp).
+  void BuildSettingsAccess();
 
   // Load and unload.
   void Load();
@@ -155,6 +165,8 @@ class Form1 : public QWidget {
   QLabel* panel1_ = nullptr;
   QLabel* panel2_ = nullptr;
   QTimer* tmrVis_ = nullptr;
+  QAction* fxSettings_ = nullptr;  // "Ajustes dos efeitos...", Ctrl+E
+  QMenu* fxMenu_ = nullptr;        // the effects frame's context menu
 
   // Window state.
   std::unique_ptr<WaveInRecorder> clsRecorder_;
@@ -170,6 +182,8 @@ class Form1 : public QWidget {
   bool unloaded_ = false;
   // The encoder's input beyond what it consumed, carried to the next block (block codecs).
   EncoderFeed feed_;
+  // The effects settings window while it is open (it lives in cmdFXOpts_Click's frame).
+  frmFXOpts* settings_ = nullptr;
 
   MessageBoxHook messageBoxHook_;
   FileDialogHook fileDialogHook_;

@@ -57,6 +57,7 @@ void Form1::BuildWindow() {
   BuildInput();
   BuildOutput();
   BuildEffectsAndDisplays();
+  BuildSettingsAccess();
 
   sbar_ = new QStatusBar(this);
   sbar_->setObjectName(QStringLiteral("sbar"));
@@ -169,8 +170,8 @@ void Form1::BuildEffectsAndDisplays() {
     connect(chkFX_[i], &QCheckBox::toggled, this, [this, i] { chkFX_Click(i); });
   }
 
-  // Created hidden, and nothing makes it visible; its action is reached from the effects
-  // frame's menu and the window's shortcut instead.
+  // Created hidden, and nothing makes it visible; its click (the effects settings window) is
+  // reached from the effects frame's menu and the window's Ctrl+E instead.
   cmdFXOpts_ = new QPushButton(QStringLiteral("Settings"), this);
   cmdFXOpts_->setObjectName(QStringLiteral("cmdFXOpts"));
   cmdFXOpts_->setGeometry(216, 262, 80, 24);
