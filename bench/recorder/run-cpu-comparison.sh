@@ -6,7 +6,10 @@
 # CPU seconds of each whole process (pipeline: both commands) and checks the targets: the
 # recorder at most 3 % of one core and at most 2 times the pipeline, and no buffer lost.
 #
-#   bench/recorder/run-cpu-comparison.sh [BUILD_DIR] [SECONDS]     (defaults: build, 60)
+#   bench/recorder/run-cpu-comparison.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (defaults: build, 60, 1)
+#
+# With several rounds the two take turns (recorder, pipeline, recorder, ...) and the medians
+# are checked: on a shared machine single figures move by a tenth either way.
 #
 # Uses the server in PULSE_SERVER when one answers; otherwise starts the private test server
 # (scripts/pulse-test-server.sh) for the run.
@@ -14,6 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 seconds=${2:-60}
+rounds=${3:-1}
 bench=$build/bench/recorder/recorder_cpu_bench
 [ -x "$bench" ] || { echo "no $bench: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
 for c in sox parec pacat pactl python3; do
@@ -36,22 +40,24 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 pactl list short sinks | grep -q melvora_null || { echo "the server has no melvora_null sink" >&2; exit 2; }
 
-# A 1 kHz tone into the null sink for both recordings (each gets a margin).
-total=$(( 2 * seconds + 20 ))
+# A 1 kHz tone into the null sink for all the recordings (each gets a margin).
+total=$(( rounds * (2 * seconds + 20) ))
 setsid sh -c "sox -q -n -r 44100 -c 2 -b 16 -e signed -t raw - synth $total sine 1000 vol 0.5 |
   pacat --playback --device=melvora_null --rate=44100 --channels=2 --format=s16le --latency-msec=50" &
 tone_pid=$!
 sleep 1
-
-ours=$("$bench" "Monitor of Melvora_Null" "$work/recorder.wav" "$seconds")
-echo "$ours"
 
 # The effects as the recorder's defaults set them: AmplifyDB 3, EchoLength 100 ms, EchoAmp 0.4,
 # the phase shift's 1 Hz sweep, seven equalizer bands at the 44.1 kHz centres (0 dB each).
 effects=(gain 3 echo 1 1 100 0.4 phaser 1 1 3 0.5 1 -t
   equalizer 80 1.3o 0 equalizer 191 1.3o 0 equalizer 455 1.3o 0 equalizer 1084 1.3o 0
   equalizer 2586 1.3o 0 equalizer 6165 1.3o 0 equalizer 14700 1.3o 0)
-peer=$(python3 - "$work/peer.wav" "$seconds" "${effects[@]}" <<'PY'
+all_ours=""
+all_peer=""
+for _ in $(seq 1 "$rounds"); do
+  ours=$("$bench" "Monitor of Melvora_Null" "$work/recorder.wav" "$seconds")
+  echo "$ours"
+  peer=$(python3 - "$work/peer.wav" "$seconds" "${effects[@]}" <<'PY'
 import resource, subprocess, sys, time
 out, seconds, effects = sys.argv[1], sys.argv[2], sys.argv[3:]
 start = time.monotonic()
@@ -67,19 +73,30 @@ u = resource.getrusage(resource.RUSAGE_CHILDREN)
 print(f"parec|sox cpu_s={u.ru_utime + u.ru_stime:.3f} wall_s={wall:.3f}")
 PY
 )
-echo "$peer"
-python3 - "$ours" "$peer" "$seconds" <<'PY'
-import re, sys
-ours, peer, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-f = lambda text, key: float(re.search(key + r"=(-?[0-9.]+)", text).group(1))
-cpu, peer_cpu = f(ours, "cpu_s"), f(peer, "cpu_s")
-recorded, wall, overruns = f(ours, "recorded_ms"), f(ours, "wall_s"), f(ours, "overruns")
+  echo "$peer"
+  all_ours+="$ours"$'\n'
+  all_peer+="$peer"$'\n'
+done
+python3 - "$all_ours" "$all_peer" "$seconds" <<'PY'
+import re, statistics, sys
+ours = [l for l in sys.argv[1].splitlines() if l.strip()]
+peer = [l for l in sys.argv[2].splitlines() if l.strip()]
+seconds = float(sys.argv[3])
+f = lambda text, key: float(re.search(r"\b" + key + r"=(-?[0-9.]+)", text).group(1))
+cpu = statistics.median(f(l, "cpu_s") for l in ours)
+peer_cpu = statistics.median(f(l, "cpu_s") for l in peer)
+overruns = max(f(l, "overruns") for l in ours)
+# Buffers of 10240 bytes (58 ms) that a recording is short of the time from its first block to
+# the stop, beyond the one still being filled at the stop; the worst round counts.
+def missing_of(l):
+    return max(0.0, ((f(l, "wall_s") - f(l, "first_block_s")) * 1000 - f(l, "recorded_ms")) / 58.05 - 1)
+worst = max(ours, key=missing_of)
+missing = missing_of(worst)
+recorded, wall, first = f(worst, "recorded_ms"), f(worst, "wall_s"), f(worst, "first_block_s")
 share = cpu / seconds * 100
 ratio = cpu / peer_cpu if peer_cpu > 0 else float("inf")
-first = f(ours, "first_block_s")
-# Buffers of 10240 bytes (58 ms) that the recording is short of the time from its first block
-# to the stop, beyond the one still being filled at the stop.
-missing = max(0.0, ((wall - first) * 1000 - recorded) / 58.05 - 1)
+if len(ours) > 1:
+    print(f"medians of {len(ours)} rounds: recorder cpu_s={cpu:.3f}, parec|sox cpu_s={peer_cpu:.3f}")
 print(f"recorder {share:.2f} % of one core (limit 3 %), {ratio:.2f} x the pipeline (limit 2)")
 print(f"recorded {recorded / 1000:.3f} s in {wall:.3f} s (first block after {first:.3f} s); "
       f"overruns {overruns:.0f}; about {missing:.1f} buffers missing")
