@@ -98,6 +98,7 @@ void TransportController::PlayAction(int16_t code) {
 
 void TransportController::Avancar() {
   positionSeconds_ = lengthSeconds_;
+  endReached_ = true;
   WakeAdvance();
 }
 
@@ -117,8 +118,11 @@ std::string TransportController::GetPositionText() {
        uint32_t(positionReply_.size()));
   double number = 0;
   double s = 0;
-  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number))
+  positionMs_ = 0;
+  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number)) {
     s = RoundHalfEven(number / 1000.0);
+    positionMs_ = number;
+  }
   s = std::clamp(s, double(INT32_MIN), double(INT32_MAX));
   positionSeconds_ = static_cast<int32_t>(s);
   return ElapsedText(positionSeconds_);
@@ -131,6 +135,7 @@ std::string TransportController::GetLengthText() {
   Send("status " + deviceOperand_ + " length", reply.data(), kLengthReplySize);
   Send("set " + deviceOperand_ + " time format frames");
   int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
+  lengthMs_ = ms;
   lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));
   return melvora::FormatDuration(ms);
 }
@@ -162,6 +167,7 @@ void TransportController::PositionTick() {
   std::string text = GetPositionText();
   text += " / ";
   text += GetLengthText();
+  endReached_ = lengthMs_ > 0 && positionMs_ >= double(lengthMs_);
   if (text != timeText_) {  // changes once a second
     timeText_ = std::move(text);
     emit TimeTextChanged(QString::fromStdString(timeText_));
@@ -177,7 +183,11 @@ void TransportController::PositionTick() {
 // ---- track advance ------------------------------------------------------------------------
 
 bool TransportController::AdvanceDue() const {
-  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && playlist_.EntryCount() >= 1;
+  // The whole-second comparison, held off until the device has played the entry to its end:
+  // alone, it fired while up to half a second of the entry was still to be heard, and the
+  // close that follows cut that off.
+  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 &&
+         playlist_.EntryCount() >= 1 && endReached_;
 }
 
 void TransportController::WakeAdvance() {

@@ -192,7 +192,7 @@ TEST_F(Advance, AdvancesOnceUntilThePositionTickReadsTheNewEntry) {
   EXPECT_EQ(T().PositionSeconds(), 0);
 }
 
-TEST_F(Advance, FiresFromTheHalfSecondBeforeTheEnd) {
+TEST_F(Advance, WaitsForTheDeviceToPlayTheEntryToItsEnd) {
   engine_->addFile("/m/short.wav", 2600);
   engine_->addFile("/m/tiny.wav", 400);
   Start({"/m/short.wav", "/m/tiny.wav", "/m/a.mp3"});
@@ -201,8 +201,19 @@ TEST_F(Advance, FiresFromTheHalfSecondBeforeTheEnd) {
   Tick();
   T().AdvanceTick();
   EXPECT_TRUE(Sent().empty());
-  engine_->advance(1);
+  // From 2.501 s on the whole seconds read 3 of 3, but the device has not played its end.
+  for (int ms : {1, 98}) {
+    engine_->advance(ms);
+    Tick();
+    EXPECT_EQ(T().PositionSeconds(), 3);
+    EXPECT_FALSE(T().EndReached());
+    T().AdvanceTick();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(playlist_.SelectedIndex(), 0);
+  }
+  engine_->advance(1);  // 2.6 s: the end
   Tick();
+  EXPECT_TRUE(T().EndReached());
   T().AdvanceTick();
   EXPECT_EQ(playlist_.SelectedIndex(), 1);
   Sent();

@@ -70,6 +70,7 @@ class MediaService {
       closeAll();
       return MCI_NO_ERROR;
     }
+    closeDevicesClosedByUser();
     auto it = std::find_if(devices_.begin(), devices_.end(),
                            [&](const MediaDevice& d) { return d.answersTo(c.device); });
     if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
@@ -111,7 +112,14 @@ class MediaService {
   }
 
  private:
+  void closeDevicesClosedByUser() {
+    devices_.erase(std::remove_if(devices_.begin(), devices_.end(),
+                                  [](const MediaDevice& d) { return d.playback->closedByUser(); }),
+                   devices_.end());
+  }
+
   MCIERROR open(const MediaCommand& c, std::string& reply) {
+    closeDevicesClosedByUser();
     const bool byAlias = c.alias.has_value();
     const std::string& name = byAlias ? *c.alias : c.device;
     if (byAlias && equalsIgnoringCase(name, "all")) return MCIERR_CANNOT_USE_ALL;
@@ -221,6 +229,11 @@ MediaService& service() {
   return s;
 }
 
+std::optional<std::pair<int, int>>& videoPlace() {
+  static std::optional<std::pair<int, int>> place;
+  return place;
+}
+
 void writeReply(char* buffer, uint32_t length, std::string_view text) {
   if (!buffer || length == 0) return;
   const std::size_t n = std::min<std::size_t>(text.size(), length - 1);
@@ -256,5 +269,9 @@ void setMediaEngine(std::shared_ptr<MediaEngine> engine) { service().setEngine(s
 std::shared_ptr<MediaEngine> mediaEngine() { return service().engine(); }
 
 void closeAllMediaDevices() { service().closeAll(); }
+
+void setMediaVideoPlace(std::optional<std::pair<int, int>> place) { videoPlace() = place; }
+
+std::optional<std::pair<int, int>> mediaVideoPlace() { return videoPlace(); }
 
 }  // namespace melvora::platform

@@ -20,7 +20,9 @@
 // The command language itself is described in media_command.h.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace melvora::platform {
 
@@ -73,5 +75,11 @@ std::shared_ptr<MediaEngine> mediaEngine();
 
 // Closes every open device (as "close all"); used at orderly shutdown.
 void closeAllMediaDevices();
+
+// Where an engine's own video window opens (its top-left corner in screen pixels), for devices
+// opened from now on; empty for the engine's or the window manager's choice. The player sets it
+// beside itself, so a video never covers its list and buttons.
+void setMediaVideoPlace(std::optional<std::pair<int, int>> place);
+std::optional<std::pair<int, int>> mediaVideoPlace();
 
 }  // namespace melvora::platform
