@@ -15,6 +15,7 @@
 
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
+#include "player/VideoPlacement.h"
 
 class QLabel;
 class QLineEdit;
@@ -139,6 +140,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Refers to this window as its playlist; asks it nothing before the controls exist.
   TransportController transport_;
+  VideoPlacement videoPlacement_{*this};  // a video opens beside the window, not over it
   // Made with the controls, destroyed before them.
   std::unique_ptr<SeekBar> seekBar_;
 

@@ -70,13 +70,24 @@ class MediaService {
       closeAll();
       return MCI_NO_ERROR;
     }
-    closeDevicesClosedByUser();
     auto it = std::find_if(devices_.begin(), devices_.end(),
                            [&](const MediaDevice& d) { return d.answersTo(c.device); });
     if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
     if (c.verb == MediaVerb::Close) {
       devices_.erase(it);
       return MCI_NO_ERROR;
+    }
+    // What the engine reported is taken in once per command that reads or moves the device; a
+    // time format or the length (fixed at open) needs none of it.
+    const bool reads = c.verb != MediaVerb::Set &&
+                       !(c.verb == MediaVerb::Status && (*c.statusItem == MediaStatusItem::Length ||
+                                                         *c.statusItem == MediaStatusItem::TimeFormat));
+    if (reads) {
+      it->playback->refresh();
+      if (it->playback->closedByUser()) {
+        devices_.erase(it);
+        return MCIERR_INVALID_DEVICE_NAME;  // as after a close command
+      }
     }
     MediaDevice& d = *it;
     switch (c.verb) {
@@ -114,7 +125,10 @@ class MediaService {
  private:
   void closeDevicesClosedByUser() {
     devices_.erase(std::remove_if(devices_.begin(), devices_.end(),
-                                  [](const MediaDevice& d) { return d.playback->closedByUser(); }),
+                                  [](const MediaDevice& d) {
+                                    d.playback->refresh();
+                                    return d.playback->closedByUser();
+                                  }),
                    devices_.end());
   }
 
@@ -229,8 +243,8 @@ MediaService& service() {
   return s;
 }
 
-std::optional<std::pair<int, int>>& videoPlace() {
-  static std::optional<std::pair<int, int>> place;
+std::optional<MediaVideoPlace>& videoPlace() {
+  static std::optional<MediaVideoPlace> place;
   return place;
 }
 
@@ -270,8 +284,8 @@ std::shared_ptr<MediaEngine> mediaEngine() { return service().engine(); }
 
 void closeAllMediaDevices() { service().closeAll(); }
 
-void setMediaVideoPlace(std::optional<std::pair<int, int>> place) { videoPlace() = place; }
+void setMediaVideoPlace(std::optional<MediaVideoPlace> place) { videoPlace() = place; }
 
-std::optional<std::pair<int, int>> mediaVideoPlace() { return videoPlace(); }
+std::optional<MediaVideoPlace> mediaVideoPlace() { return videoPlace(); }
 
 }  // namespace melvora::platform

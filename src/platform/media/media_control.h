@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace melvora::platform {
 
@@ -76,10 +75,14 @@ std::shared_ptr<MediaEngine> mediaEngine();
 // Closes every open device (as "close all"); used at orderly shutdown.
 void closeAllMediaDevices();
 
-// Where an engine's own video window opens (its top-left corner in screen pixels), for devices
-// opened from now on; empty for the engine's or the window manager's choice. The player sets it
+// The screen area (pixels) where an engine's own video window opens, for devices opened from
+// now on: the window stands at the area's top-left corner and is shrunk to fit the area when
+// larger. Empty for the engine's or the window manager's choice. The player sets the room
 // beside itself, so a video never covers its list and buttons.
-void setMediaVideoPlace(std::optional<std::pair<int, int>> place);
-std::optional<std::pair<int, int>> mediaVideoPlace();
+struct MediaVideoPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+void setMediaVideoPlace(std::optional<MediaVideoPlace> place);
+std::optional<MediaVideoPlace> mediaVideoPlace();
 
 }  // namespace melvora::platform

@@ -21,6 +21,11 @@ class MediaPlayback {
  public:
   virtual ~MediaPlayback() = default;
 
+  // Takes in what the engine reported since the last call. The service calls it once before
+  // each command that reads or moves the device; position, playing, ready and closedByUser
+  // answer from what it took in, so a query costs no round trip to the engine.
+  virtual void refresh() {}
+
   // Length of the file, known as soon as open returned it.
   virtual int64_t lengthMs() = 0;
 

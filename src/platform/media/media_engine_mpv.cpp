@@ -53,10 +53,11 @@ class MpvPlayback : public MediaPlayback {
     observe(0);
   }
 
+  void refresh() override { update(); }
+
   int64_t lengthMs() override { return lengthMs_; }
 
   int64_t positionMs() override {
-    update();
     if (heldAt_) return *heldAt_;
     // While it runs, the clock stands between where play started (as its sound output starts,
     // the player's first reports may count back by what the output holds) and the point where
@@ -66,17 +67,14 @@ class MpvPlayback : public MediaPlayback {
   }
 
   bool playing() override {
-    update();
     return playing_;
   }
 
   bool ready() override {
-    update();
     return ready_;
   }
 
   bool closedByUser() override {
-    update();
     return closedByUser_;
   }
 

@@ -134,7 +134,7 @@ std::string chooseAudioOutputs() {
 // first, and that failed attempt (seen where the session has no runtime folder) broke the
 // program's own X connection when the device closed, which ends the process. The simpler
 // outputs follow in case the GPU one cannot start.
-bool chooseVideoOutput(mpv_handle* h, const std::optional<std::pair<int, int>>& place) {
+bool chooseVideoOutput(mpv_handle* h, const std::optional<MediaVideoPlace>& place) {
   bool ok = true;
   switch (currentDisplay()) {
     case Display::None:
@@ -144,14 +144,17 @@ bool chooseVideoOutput(mpv_handle* h, const std::optional<std::pair<int, int>>& 
       ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
       break;
     case Display::Wayland:
-      break;  // the engine's own choice; the compositor places windows there
+      return ok;  // the engine's own choice; the compositor places windows there
   }
-  if (place) {
-    // "+x+y" from the screen's top-left corner; a negative number would count from the other
-    // edge, so the place is kept on the screen's side of 0.
-    const std::string geometry = "+" + std::to_string(std::max(place->first, 0)) + "+" +
-                                 std::to_string(std::max(place->second, 0));
+  if (place && place->width > 0 && place->height > 0) {
+    // "+x+y" from the screen's top-left corner (a negative number would count from the other
+    // edge, so the corner is kept on the screen's side of 0); a larger video is scaled down,
+    // its shape kept, to the area.
+    const std::string geometry =
+        "+" + std::to_string(std::max(place->x, 0)) + "+" + std::to_string(std::max(place->y, 0));
+    const std::string fit = std::to_string(place->width) + "x" + std::to_string(place->height);
     ok = ok && mpv_set_option_string(h, "geometry", geometry.c_str()) >= 0;
+    ok = ok && mpv_set_option_string(h, "autofit-larger", fit.c_str()) >= 0;
   }
   return ok;
 }

@@ -8,7 +8,8 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+
+#include "platform/media/media_control.h"
 
 namespace melvora::platform {
 
@@ -21,7 +22,7 @@ namespace melvora::platform {
 std::string chooseAudioOutputs();
 
 // Sets the video output options for the display the program runs on; false when an option was
-// refused. place: where the engine's window opens (its top-left corner, screen pixels).
-bool chooseVideoOutput(mpv_handle* h, const std::optional<std::pair<int, int>>& place);
+// refused. place: the screen area the engine's window opens in (media_control.h).
+bool chooseVideoOutput(mpv_handle* h, const std::optional<MediaVideoPlace>& place);
 
 }  // namespace melvora::platform
