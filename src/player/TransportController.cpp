@@ -46,6 +46,19 @@ void TransportController::RebuildOperand() {
   deviceOperand_ = "\"" + trimmed + "\"";
 }
 
+const TransportController::TickCommands& TransportController::Commands() {
+  if (tickCommands_.position.empty() || tickCommands_.operand != deviceOperand_) {
+    const std::string& op = deviceOperand_;
+    tickCommands_ = {op,
+                     "set " + op + " time format milliseconds",
+                     "status " + op + " position",
+                     "set " + op + " time format ms",
+                     "status " + op + " length",
+                     "set " + op + " time format frames"};
+  }
+  return tickCommands_;
+}
+
 void TransportController::EnableTimer1() {
   // Enabling a running timer leaves its rhythm alone.
   if (!timer1_.isActive() && !ticksStopped_) timer1_.start();
@@ -113,8 +126,9 @@ void TransportController::Retroceder() {
 
 std::string TransportController::GetPositionText() {
   RebuildOperand();
-  Send("set " + deviceOperand_ + " time format milliseconds");
-  Send("status " + deviceOperand_ + " position", positionReply_.data(),
+  const TickCommands& c = Commands();
+  Send(c.setMilliseconds);
+  Send(c.position, positionReply_.data(),
        uint32_t(positionReply_.size()));
   double number = 0;
   double s = 0;
@@ -131,9 +145,10 @@ std::string TransportController::GetPositionText() {
 std::string TransportController::GetLengthText() {
   RebuildOperand();
   std::array<char, kLengthReplySize> reply{};
-  Send("set " + deviceOperand_ + " time format ms", reply.data(), kLengthReplySize);
-  Send("status " + deviceOperand_ + " length", reply.data(), kLengthReplySize);
-  Send("set " + deviceOperand_ + " time format frames");
+  const TickCommands& c = Commands();
+  Send(c.setMs, reply.data(), kLengthReplySize);
+  Send(c.length, reply.data(), kLengthReplySize);
+  Send(c.setFrames);
   int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
   lengthMs_ = ms;
   lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));

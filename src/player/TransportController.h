@@ -115,6 +115,12 @@ class TransportController : public QObject {
  private:
   uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
   void RebuildOperand();
+  // The texts of the position and length queries for the current operand, made again only when
+  // the operand changes: the tick sends them every 10 ms.
+  struct TickCommands {
+    std::string operand, setMilliseconds, position, setMs, length, setFrames;
+  };
+  const TickCommands& Commands();
   void EnableTimer1();
   bool AdvanceDue() const;
 
@@ -129,6 +135,7 @@ class TransportController : public QObject {
   std::string lbltxt_;
   std::string currentPath_;
   std::string deviceOperand_;
+  TickCommands tickCommands_;
   bool paused_ = false;
   int32_t positionSeconds_ = 0;
   int32_t lengthSeconds_ = 0;

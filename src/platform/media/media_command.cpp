@@ -1,8 +1,8 @@
 #include "platform/media/media_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <set>
 #include <vector>
 
 namespace melvora::platform {
@@ -95,7 +95,10 @@ class FlagReader {
       const Word& w = words_[i_];
       if (w.quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
       const std::string key = lowered(w.text);
-      if (!seen_.insert(key).second) return MCIERR_DUPLICATE_FLAGS;
+      if (std::find(seen_.begin(), seen_.begin() + seenCount_, key) != seen_.begin() + seenCount_)
+        return MCIERR_DUPLICATE_FLAGS;
+      if (seenCount_ == seen_.size()) return MCIERR_EXTRA_CHARACTERS;
+      seen_[seenCount_++] = key;
       ++i_;
       if (key == "notify") continue;  // completion messages are never sent: nothing to do
       if (key == "wait") {
@@ -241,7 +244,11 @@ class FlagReader {
   const std::vector<Word>& words_;
   MediaCommand& cmd_;
   std::size_t i_ = 2;
-  std::set<std::string> seen_;
+  // The flags read so far. Every verb knows fewer flags than this, and an unknown one ends the
+  // reading, so a command that fills it repeats a flag. Kept in place: the position tick sends
+  // a few of these commands every 10 ms.
+  std::array<std::string, 16> seen_;
+  std::size_t seenCount_ = 0;
 };
 
 }  // namespace
