@@ -9,8 +9,9 @@ namespace melvora::platform {
 
 namespace {
 
+// A word of the command text, viewed in place: the text outlives the parse.
 struct Word {
-  std::string text;
+  std::string_view text;
   bool quoted = false;
 };
 
@@ -39,7 +40,7 @@ MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
       if (close == std::string_view::npos) return MCIERR_NO_CLOSING_QUOTE;
       // "a"b" would otherwise read as a path holding a quote.
       if (close + 1 < text.size() && !isSeparator(text[close + 1])) return MCIERR_EXTRA_CHARACTERS;
-      words.push_back({std::string(text.substr(i + 1, close - i - 1)), true});
+      words.push_back({text.substr(i + 1, close - i - 1), true});
       i = close + 1;
     } else {
       std::size_t end = i;
@@ -47,7 +48,7 @@ MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
         if (text[end] == '"') return MCIERR_EXTRA_CHARACTERS;
         ++end;
       }
-      words.push_back({std::string(text.substr(i, end - i)), false});
+      words.push_back({text.substr(i, end - i), false});
       i = end;
     }
   }
@@ -140,7 +141,7 @@ class FlagReader {
           const Word* a = nullptr;
           const MCIERROR e = value(a, MCIERR_MISSING_STRING_ARGUMENT);
           if (e != MCI_NO_ERROR) return e;
-          cmd_.alias = a->text;
+          cmd_.alias = std::string(a->text);
           return MCI_NO_ERROR;
         }
         if (key == "type") {
@@ -262,6 +263,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;
+  words.reserve(10);  // a well-formed command has at most 9 words: one allocation per command
   const MCIERROR split = splitWords(text, words);
   if (split != MCI_NO_ERROR) return split;
   if (words.empty()) return MCIERR_MISSING_COMMAND_STRING;
@@ -283,7 +285,7 @@ MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
     out.all = true;
   } else {
     if (out.verb == MediaVerb::Open && name.text.empty()) return MCIERR_MISSING_DEVICE_NAME;
-    out.device = name.text;
+    out.device = std::string(name.text);
   }
 
   FlagReader reader(words, out);
