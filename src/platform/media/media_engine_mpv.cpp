@@ -126,6 +126,10 @@ class MpvPlayback : public MediaPlayback {
   // Waits only when it puts the engine back at a stop point (one bounded seek).
   void update() {
     for (;;) {
+      // The wakeup queued first makes the call return at once when nothing is pending. With a
+      // timeout of 0 alone it still sleeps on a timed wait that has just expired, for as long
+      // as the kernel's timer slack: a second wake-up of this thread at every query.
+      mpv_wakeup(handle_.get());
       const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
       if (ev->event_id == MPV_EVENT_NONE) break;
       handleEvent(*ev);
