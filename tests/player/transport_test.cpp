@@ -134,6 +134,30 @@ TEST_F(Transport, SeekToPlaysFromWhilePlayingAndSeeksOtherwise) {
   EXPECT_FALSE(T().IsPlaying());
 }
 
+TEST_F(Transport, TheVideoWindowsCloseBoxEndsTheEntryAsParar) {
+  for (bool byWindow : {false, true}) {
+    SCOPED_TRACE(byWindow ? "close box" : "Parar");
+    Start({"/m/a.mp3", "/m/b.mp3"});
+    PlayEntry(0);
+    engine_->advance(7000);
+    Tick();
+    if (byWindow)
+      engine_->closeWindows();
+    else
+      T().PlayAction(2);
+    Tick();
+    // The device is gone: the position repeats its last reply, the length reads 0, and the
+    // advance holds.
+    EXPECT_EQ(engine_->openDevices(), 0);
+    EXPECT_EQ(T().PositionSeconds(), 7);
+    EXPECT_EQ(T().LengthSeconds(), 0);
+    T().AdvanceTick();
+    T().PlayAction(0);  // and "Tocar" opens the entry afresh
+    EXPECT_EQ(Sent(), (Commands{"close " + A, "open " + A, "play " + A}));
+    EXPECT_TRUE(T().IsPlaying());
+  }
+}
+
 using Advance = TransportFixture;
 
 TEST_F(Advance, AvancarWithNothingPlayedDoesNothing) {

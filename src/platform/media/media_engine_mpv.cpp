@@ -326,8 +326,9 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     error = MCIERR_CANNOT_LOAD_DRIVER;
     return nullptr;
   }
-  // The close box of the engine's video window ends the entry (the default bindings, which
-  // would also give the window keys of its own, are off).
+  // The close box of the engine's video window quits the player, which the service then takes
+  // as the device's close. Bound here by name: the default bindings, which would also give the
+  // window keys of its own, are off.
   std::array<const char*, 4> bind{"keybind", "CLOSE_WIN", "quit", nullptr};
   // Without the binding the close box does nothing, and the file still plays: not a failure.
   mpv_command(handle.get(), bind.data());
