@@ -176,10 +176,24 @@ int main(int argc, char** argv) {
   const QString output = QDir(args.takeFirst()).absolutePath();
   QDir().mkpath(output);
 
-  QTemporaryDir root(QDir::tempPath() + QStringLiteral("/melvora-XXXXXX"));
-  if (!root.isValid()) return 1;
-  MakeSampleFolders(root.path());
-  QDir::setCurrent(root.path() + QStringLiteral("/Música"));
+  // The folder's name shows in the add-files window's folder list: a fixed one keeps the
+  // pictures the same from run to run, a unique one serves when it is taken.
+  const QString fixedRoot = QDir::tempPath() + QStringLiteral("/melvora-amostras");
+  std::unique_ptr<QTemporaryDir> unique;
+  QString rootPath = fixedRoot;
+  if (!QDir().mkdir(fixedRoot)) {
+    unique = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/melvora-XXXXXX"));
+    if (!unique->isValid()) return 1;
+    rootPath = unique->path();
+  }
+  struct RemoveFixed {
+    QString path;
+    ~RemoveFixed() {
+      if (!path.isEmpty()) QDir(path).removeRecursively();
+    }
+  } removeFixed{unique ? QString() : fixedRoot};
+  MakeSampleFolders(rootPath);
+  QDir::setCurrent(rootPath + QStringLiteral("/Música"));
 
   // Plays nothing: every command fails as it would for a missing device.
   auto silent = [](const std::string&, char* reply, uint32_t length) -> uint32_t {
@@ -187,7 +201,7 @@ int main(int argc, char** argv) {
     return 263;
   };
   auto player = std::make_unique<melvora::PlayerWindow>(
-      QFile::encodeName(root.path() + QStringLiteral("/programa")).toStdString(), silent);
+      QFile::encodeName(rootPath + QStringLiteral("/programa")).toStdString(), silent);
   melvora::InstallWindows(*player);
   player->show();
   // The pointer rests in the screen's corner, away from every window, so no button is shown
@@ -197,7 +211,7 @@ int main(int argc, char** argv) {
   Shooter shooter(*player, output, args);
   shooter.Start();
   app.exec();
-  // Destroyed without "Sair": the sample playlist is not saved, and the folders go with root.
+  // Destroyed without "Sair": the sample playlist is not saved; the sample folders go next.
   player.reset();
   return shooter.Failed() ? 1 : 0;
 }

@@ -40,6 +40,7 @@ void TextColour(QWidget* w, const QColor& colour) {
 }  // namespace
 
 void PlayerWindow::BuildWindow() {
+  setObjectName(QStringLiteral("PlayerWindow"));
   setWindowTitle(QStringLiteral("Melvora"));
   setWindowIcon(ProgramIcon());
   setFixedSize(Px(kOuterWidth), Px(kOuterHeight));

@@ -140,6 +140,9 @@ void PlayerWindow::OnGravaLista() {
     name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok) name.clear();
   }
+  // The program was ended while the box was open (a termination signal closes the box as a
+  // cancel): nothing was asked to be saved.
+  if (ended_) return;
   SavePlaylist(NamedPlaylistFile(ToBytes(name)), *lst_);
 }
 
@@ -162,15 +165,19 @@ bool PlayerWindow::End(bool savePlaylist) {
 }
 
 void PlayerWindow::OnSobre() {
-  const QString title = QStringLiteral("Sobre");
-  const QString text = QStringLiteral(
-      "Melvora\n\nTocador de áudio e vídeo com lista de reprodução, gravador de WAV com "
-      "efeitos e osciloscópio.\n\nFeito com Qt, libmpv, PulseAudio e FFmpeg.");
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Sobre"),
+                  QStringLiteral("Melvora %1\n\n"
+                                 "Toca áudio e vídeo a partir de uma lista de reprodução, grava "
+                                 "a entrada da placa de som em arquivos WAV, com efeitos ao vivo, "
+                                 "e mostra um osciloscópio de dois canais.\n\n"
+                                 "Escrito em C++ sobre Qt, libmpv, PulseAudio e FFmpeg.")
+                      .arg(QStringLiteral(MELVORA_VERSION)),
+                  QMessageBox::Ok, this);
   if (messageBoxHook_) {
-    messageBoxHook_(title, text);
+    messageBoxHook_(box);
     return;
   }
-  QMessageBox::information(this, title, text, QMessageBox::Ok);
+  box.exec();
 }
 
 // ---- later windows ------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMessageBox;
 
 namespace melvora {
 
@@ -44,8 +45,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // (std::nullopt for cancel).
   using InputBoxHook =
       std::function<std::optional<QString>(const QString& prompt, const QString& title)>;
-  // Answers an information box instead of showing it: gets title and text.
-  using MessageBoxHook = std::function<void(const QString& title, const QString& text)>;
+  // Answers a message box instead of showing it: gets the box as it would have been shown.
+  using MessageBoxHook = std::function<void(QMessageBox& box)>;
 
   // The program folder is the executable's folder; commands go to the platform's service.
   explicit PlayerWindow(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <filesystem>
 #include <tuple>
@@ -255,6 +256,14 @@ TEST_F(Window, GravaSavesUnderTheTypedNameIntoPlaylists) {
   answer.reset();
   Click("grava_lista");
   EXPECT_EQ(ReadFile("Playlists/.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  // The program ended while the box was open (a termination signal cancels it): no save.
+  std::filesystem::remove(Folder() + "/Playlists/.m3u");
+  W().SetInputBoxHook([&](const QString&, const QString&) -> std::optional<QString> {
+    W().Sair();
+    return std::nullopt;
+  });
+  Click("grava_lista");
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/Playlists/.m3u"));
 }
 
 TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
@@ -264,15 +273,19 @@ TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
   EXPECT_EQ(W().Lst().count(), 3);
 }
 
-TEST_F(Window, SobreShowsAnInformationBox) {
-  QString title, text;
-  W().SetMessageBoxHook([&](const QString& t, const QString& x) {
-    title = t;
-    text = x;
+TEST_F(Window, SobreShowsAnInformationBoxWithOneOkButton) {
+  int shown = 0;
+  W().SetMessageBoxHook([&](QMessageBox& box) {
+    ++shown;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Sobre"));
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    EXPECT_EQ(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(box.text().startsWith(QStringLiteral("Melvora")));
+    EXPECT_EQ(box.parent(), &W());
   });
   Click("sobre");
-  EXPECT_EQ(title, QStringLiteral("Sobre"));
-  EXPECT_TRUE(text.contains(QStringLiteral("Melvora")));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Sent().empty());
 }
 
 // A stand-in for a later window that counts its unloads.
