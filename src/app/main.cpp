@@ -14,6 +14,7 @@
 #include "app/InstallWindows.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
+#include "player/ProgramPicture.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
+
+  // Every window and message box carries the program's icon unless it sets its own.
+  QApplication::setWindowIcon(melvora::ProgramIcon());
 
   melvora::PlayerWindow window;
   melvora::InstallWindows(window);

@@ -320,10 +320,17 @@ class LaterWindows : public PlayerFixture {
 
 TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   Click("gravador");
+  ASSERT_NE(W().RecorderWindow(), nullptr);
+  QWidget* recorder = W().RecorderWindow();
+  EXPECT_EQ(recorder->pos(), W().frameGeometry().topRight() + QPoint(1, 0));  // beside it
+  // The player active again; the second press brings the same window forward.
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
   Click("gravador");
   EXPECT_EQ(recordersMade_, 1);
-  ASSERT_NE(W().RecorderWindow(), nullptr);
-  EXPECT_TRUE(W().RecorderWindow()->isVisible());
+  EXPECT_EQ(W().RecorderWindow(), recorder);
+  EXPECT_TRUE(recorder->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(recorder));
   Click("ligar_osc");
   Click("ligar_osc");
   EXPECT_EQ(scopesMade_, 1);
