@@ -13,6 +13,7 @@
 #include "filepicker/InstallAddFiles.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
+#include "scope/InstallScope.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
 
   melvora::PlayerWindow window;
   melvora::InstallAddFiles(window);
+  melvora::InstallScope(window);
 
   // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
   // devices closed, every window given its unload.
