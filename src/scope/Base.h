@@ -56,9 +56,11 @@ class Base : public QWidget {
   static constexpr std::size_t kBlockBytes = 512;
   // How long the loop waits for the device to fill one block before it stops the input.
   static constexpr int kBlockTimeoutMs = 2000;
-  // How often the loop looks at the block in progress. The device gives no news of its own
-  // (it is opened without notification) and a block lasts about 23 ms, so 5 ms of lateness
-  // goes unseen while the thread sleeps in between.
+  // How long one block lasts (512 bytes at 22050 bytes a second, whole milliseconds), and how
+  // often the loop looks at the block in progress once that time has passed. The device gives
+  // no news of its own (it is opened without notification); 5 ms of lateness goes unseen, and
+  // the thread sleeps in between.
+  static constexpr int kBlockMs = 23;
   static constexpr int kPollIntervalMs = 5;
 
   Base();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/drawing/picture_box.h"
 #include "scope/Base.h"
@@ -52,7 +53,8 @@ void Base::QueueBlock() {
   waveInPrepareHeader(device_, &header_, sizeof header_);
   waveInAddBuffer(device_, &header_, sizeof header_);
   blockQueued_.start();
-  if (!poll_.isActive()) poll_.start(kPollIntervalMs);
+  // No block fills before it has lasted its time; the looks start then.
+  poll_.start(kBlockMs);
 }
 
 void Base::CaptureLoop() {
@@ -61,7 +63,11 @@ void Base::CaptureLoop() {
     return;
   }
   if (!(WaveHeaderFlags(header_) & WHDR_DONE)) {
-    if (blockQueued_.hasExpired(kBlockTimeoutMs)) StopInput();
+    if (blockQueued_.hasExpired(kBlockTimeoutMs)) {
+      StopInput();
+    } else if (poll_.interval() != kPollIntervalMs) {
+      poll_.setInterval(kPollIntervalMs);
+    }
     return;
   }
   waveInUnprepareHeader(device_, &header_, sizeof header_);
@@ -118,7 +124,13 @@ void Base::DrawScopes() {
     PictureSurface& surface = box.Surface();
     surface.CurrentX(-1);
     surface.CurrentY(middle);
+    // The box hears of the trace once, after its last line, rather than after each of the
+    // 256 (every notice schedules a repaint, which costs more than the line).
+    std::function<void()> changed = std::move(surface.Changed);
+    surface.Changed = nullptr;
     for (int k = 0; k < 256; ++k) surface.Line(k, block_[2 * k + channel]);
+    surface.Changed = std::move(changed);
+    if (surface.Changed) surface.Changed();
     ShowNow(box);
   }
 }
