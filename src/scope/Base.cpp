@@ -245,9 +245,9 @@ void Base::Layout() {
   for (PictureBox* box : scope_) box->Surface().Scale(0, 0, 255, 256);
 
   // The last block is drawn again once the events pending now are handled, so the boxes have
-  // settled at their new size. Posted rather than handled here: a resize arrives from inside
-  // Qt's own geometry code, where running other events could start or end a capture or the
-  // window itself. Several resizes in a row cost one redraw.
+  // settled at their new size. Posted rather than drawn here: a resize arrives from inside
+  // Qt's own geometry code, and the event loop is never run from inside an event. Several
+  // resizes in a row cost one redraw.
   if (redrawPending_) return;
   redrawPending_ = true;
   QMetaObject::invokeMethod(
