@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/acm/locale_text.h"
+#include "platform/core/bytes.h"
 
 namespace melvora::platform {
 namespace {
@@ -25,14 +26,6 @@ constexpr std::array<uint32_t, 4> kGsmRates = {8000, 11025, 22050, 44100};
 
 constexpr std::array<uint32_t, 8> kPcmRates = {8000,  11025, 16000, 22050,
                                                32000, 44100, 48000, 96000};
-
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x & 0xFF));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xFF));
-}
 
 std::vector<uint8_t> Header(const WAVEFORMATEX& w) {
   std::vector<uint8_t> v(kWaveFormatSize);
@@ -125,7 +118,7 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
       w.cbSize = 2;
       auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(spb));
+      AppendLE16(v, static_cast<uint16_t>(spb));
       return v;
     }
     case WAVE_FORMAT_ADPCM: {
@@ -136,11 +129,11 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
       w.cbSize = 32;
       auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(spb));
-      Put16(v, static_cast<uint16_t>(kMsAdpcmCoefficients.size()));
+      AppendLE16(v, static_cast<uint16_t>(spb));
+      AppendLE16(v, static_cast<uint16_t>(kMsAdpcmCoefficients.size()));
       for (const auto& c : kMsAdpcmCoefficients) {
-        Put16(v, static_cast<uint16_t>(c[0]));
-        Put16(v, static_cast<uint16_t>(c[1]));
+        AppendLE16(v, static_cast<uint16_t>(c[0]));
+        AppendLE16(v, static_cast<uint16_t>(c[1]));
       }
       return v;
     }
@@ -151,7 +144,7 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = rate * kGsmBlockAlign / kGsmSamplesPerBlock;
       w.cbSize = 2;
       auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(kGsmSamplesPerBlock));
+      AppendLE16(v, static_cast<uint16_t>(kGsmSamplesPerBlock));
       return v;
     }
     case WAVE_FORMAT_MPEGLAYER3: {
@@ -162,11 +155,11 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.cbSize = 12;
       auto v = Header(w);
       const uint32_t coef = rate >= 32000 ? 144000 : 72000;
-      Put16(v, 1);  // wID: MPEG audio
-      Put32(v, 0);  // fdwFlags: ISO padding (the encoder pads frames to hold the bit rate)
-      Put16(v, static_cast<uint16_t>(coef * param / rate));  // nBlockSize: one frame
-      Put16(v, 1);                                           // nFramesPerBlock
-      Put16(v, 1393);                                        // nCodecDelay
+      AppendLE16(v, 1);  // wID: MPEG audio
+      AppendLE32(v, 0);  // fdwFlags: ISO padding (the encoder pads frames to hold the bit rate)
+      AppendLE16(v, static_cast<uint16_t>(coef * param / rate));  // nBlockSize: one frame
+      AppendLE16(v, 1);                                           // nFramesPerBlock
+      AppendLE16(v, 1393);                                        // nCodecDelay
       return v;
     }
     default:

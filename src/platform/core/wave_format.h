@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/bytes.h"
+
 namespace melvora::platform {
 
 // Format tags, as WAV files record them.
@@ -36,39 +38,25 @@ constexpr std::size_t kWaveFormatSize = 18;
 
 // Writes the 18 record bytes, little-endian, to out[0..17].
 inline void StoreWaveFormat(const WAVEFORMATEX& w, uint8_t* out) {
-  auto put16 = [&out](std::size_t at, uint16_t v) {
-    out[at] = static_cast<uint8_t>(v & 0xFF);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  auto put32 = [&out](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-  };
-  put16(0, w.wFormatTag);
-  put16(2, w.nChannels);
-  put32(4, w.nSamplesPerSec);
-  put32(8, w.nAvgBytesPerSec);
-  put16(12, w.nBlockAlign);
-  put16(14, w.wBitsPerSample);
-  put16(16, w.cbSize);
+  StoreLE16(out + 0, w.wFormatTag);
+  StoreLE16(out + 2, w.nChannels);
+  StoreLE32(out + 4, w.nSamplesPerSec);
+  StoreLE32(out + 8, w.nAvgBytesPerSec);
+  StoreLE16(out + 12, w.nBlockAlign);
+  StoreLE16(out + 14, w.wBitsPerSample);
+  StoreLE16(out + 16, w.cbSize);
 }
 
 // Reads the 18 record bytes, little-endian, from in[0..17].
 inline WAVEFORMATEX LoadWaveFormat(const uint8_t* in) {
-  auto get16 = [&in](std::size_t at) {
-    return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
-  };
-  auto get32 = [&in](std::size_t at) {
-    return static_cast<uint32_t>(in[at]) | (static_cast<uint32_t>(in[at + 1]) << 8) |
-           (static_cast<uint32_t>(in[at + 2]) << 16) | (static_cast<uint32_t>(in[at + 3]) << 24);
-  };
   WAVEFORMATEX w;
-  w.wFormatTag = get16(0);
-  w.nChannels = get16(2);
-  w.nSamplesPerSec = get32(4);
-  w.nAvgBytesPerSec = get32(8);
-  w.nBlockAlign = get16(12);
-  w.wBitsPerSample = get16(14);
-  w.cbSize = get16(16);
+  w.wFormatTag = LoadLE16(in + 0);
+  w.nChannels = LoadLE16(in + 2);
+  w.nSamplesPerSec = LoadLE32(in + 4);
+  w.nAvgBytesPerSec = LoadLE32(in + 8);
+  w.nBlockAlign = LoadLE16(in + 12);
+  w.wBitsPerSample = LoadLE16(in + 14);
+  w.cbSize = LoadLE16(in + 16);
   return w;
 }
 

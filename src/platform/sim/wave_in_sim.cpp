@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/bytes.h"
+
 namespace melvora::platform {
 
 struct SimulatedWaveIn::StreamState {
@@ -91,11 +93,8 @@ void SimulatedWaveIn::Feed(const std::vector<uint8_t>& bytes) {
 
 void SimulatedWaveIn::FeedSamples(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> bytes(samples.size() * 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    auto v = static_cast<uint16_t>(samples[i]);
-    bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    StoreLE16(bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
   Feed(bytes);
 }
 
