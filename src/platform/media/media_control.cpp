@@ -14,6 +14,7 @@
 
 #include "platform/media/media_command.h"
 #include "platform/media/media_engine.h"
+#include "platform/core/text.h"
 #include "platform/media/media_engine_default.h"
 
 namespace melvora::platform {

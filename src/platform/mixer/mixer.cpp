@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "platform/core/handle_table.h"
+#include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
 #include "platform/mixer/mixer_pulse.h"
-#include "platform/wavein/wave_in_backend.h"
 
 namespace melvora::platform {
 namespace {
@@ -27,11 +27,6 @@ Mixers& mixers() {
 
 std::shared_ptr<MixerDevice> find(HMIXEROBJ h) { return mixers().open.find(h); }
 
-template <std::size_t N>
-void copyName(const std::string& name, char (&field)[N]) {
-  CopyNameField(name, field, N);
-}
-
 void fillLine(MIXERLINEA& out, const MixerLineDesc& line, DWORD destination, DWORD source,
               bool isSource, DWORD connections) {
   DWORD cb = out.cbStruct;
@@ -47,8 +42,8 @@ void fillLine(MIXERLINEA& out, const MixerLineDesc& line, DWORD destination, DWO
   out.cChannels = line.channels;
   out.cConnections = connections;
   out.cControls = static_cast<DWORD>(line.controls.size());
-  copyName(line.name, out.szShortName);
-  copyName(line.name, out.szName);
+  CopyNameField(line.name, out.szShortName);
+  CopyNameField(line.name, out.szName);
 }
 
 void fillControl(MIXERCONTROLA& out, const MixerControlDesc& c) {
@@ -57,8 +52,8 @@ void fillControl(MIXERCONTROLA& out, const MixerControlDesc& c) {
   out.dwControlID = c.id;
   out.dwControlType = c.type;
   out.cMultipleItems = c.multipleItems;
-  copyName(c.name, out.szShortName);
-  copyName(c.name, out.szName);
+  CopyNameField(c.name, out.szShortName);
+  CopyNameField(c.name, out.szName);
   if (c.type == MIXERCONTROL_CONTROLTYPE_VOLUME) {
     out.Bounds.dwMaximum = 65535;
     out.Metrics.cSteps = 65536;
@@ -142,7 +137,7 @@ MMRESULT mixerGetDevCapsA(std::uintptr_t id, MIXERCAPSA* caps, UINT size) {
   MixerTopology t;
   if (!dev->Topology(t)) return MMSYSERR_NODRIVER;
   *caps = MIXERCAPSA{};
-  copyName(t.name, caps->szPname);
+  CopyNameField(t.name, caps->szPname);
   caps->cDestinations = static_cast<DWORD>(t.destinations.size());
   return MMSYSERR_NOERROR;
 }

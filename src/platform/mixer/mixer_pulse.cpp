@@ -1,8 +1,8 @@
 #include "platform/mixer/mixer_pulse.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
 #include "platform/pulse/pulse_connection.h"
 
@@ -14,15 +14,9 @@ constexpr DWORD kSourceLineIdBase = 0x00010000;
 constexpr DWORD kMuxControlId = 1;
 constexpr DWORD kVolumeControlBase = 0x100;
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 DWORD lineType(const PulseSource& src, const std::string& portName) {
   if (src.monitor) return MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-  std::string n = lower(portName);
+  const std::string n = toLowerAscii(portName);
   if (n.find("mic") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE;
   if (n.find("line") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_LINE;
   if (n.find("cd") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;

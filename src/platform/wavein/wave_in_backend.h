@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/wavein/wave_in.h"
 
 namespace melvora::platform {
@@ -82,12 +83,10 @@ class WaveInBackend {
   std::atomic<uint64_t> totalOverruns_{0};
 };
 
-// Copies a name into a fixed text field of size bytes: cut to size - 1 bytes without
-// splitting a UTF-8 character, the rest of the field NUL.
-void CopyNameField(const std::string& name, char* field, std::size_t size);
-// The same for szPname: at most 31 bytes.
+// A device's product name as a backend puts it into szPname: at most 31 bytes (see
+// CopyNameField).
 inline void CopyDeviceName(const std::string& name, char (&field)[32]) {
-  CopyNameField(name, field, sizeof field);
+  CopyNameField(name, field);
 }
 
 // The overruns of an open device (0 for an unknown handle).

@@ -120,15 +120,4 @@ bool WaveInQueue::Contains(const WAVEHDR* header) const {
   return std::find(queue_.begin(), queue_.end(), header) != queue_.end();
 }
 
-void CopyNameField(const std::string& name, char* field, std::size_t size) {
-  if (size == 0) return;
-  std::memset(field, 0, size);
-  std::size_t n = std::min<std::size_t>(name.size(), size - 1);
-  // Back off over continuation bytes so the cut falls before a character's lead byte.
-  if (n < name.size()) {
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, name.data(), n);
-}
-
 }  // namespace melvora::platform

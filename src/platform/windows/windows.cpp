@@ -1,5 +1,6 @@
 #include "platform/windows/windows.h"
 
+#include "platform/core/text.h"
 #include "platform/windows/window_registry.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -127,10 +127,7 @@ HINSTANCE GetModuleHandleA(const char*) { return 0x400000; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD, int, int, int, int, HWND,
                      HMENU, HINSTANCE, void*) {
-  std::string cls = className ? className : "";
-  std::transform(cls.begin(), cls.end(), cls.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (cls != "STATIC") {
+  if (!equalsIgnoringCase(className ? className : "", "STATIC")) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return 0;
   }
