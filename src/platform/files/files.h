@@ -15,12 +15,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/integer_types.h"
+
 namespace melvora::platform {
 
 using HANDLE = int64_t;
-using DWORD = uint32_t;
-using LONG = int32_t;
-using BOOL = int;
 
 constexpr HANDLE INVALID_HANDLE_VALUE = -1;
 

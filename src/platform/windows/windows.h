@@ -17,13 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/integer_types.h"
+
 class QWidget;
 
 namespace melvora::platform {
 
-using DWORD = uint32_t;
-using UINT = uint32_t;
-using BOOL = int32_t;
 using HWND = std::uintptr_t;
 using HINSTANCE = std::uintptr_t;
 using HMENU = std::uintptr_t;
