@@ -63,14 +63,7 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   CreateNotifyWindow();
 
   // 3.
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<uint16_t>(channels);
-  format.nSamplesPerSec = static_cast<uint32_t>(rate);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<uint16_t>(channels * 16 / 8);
-  format.nAvgBytesPerSec = static_cast<uint32_t>(format.nBlockAlign) * static_cast<uint32_t>(rate);
-  format.cbSize = 0;
+  const WAVEFORMATEX format = MakePCMFormat(rate, channels, 16);
 
   // 4.
   HWAVEIN handle = 0;

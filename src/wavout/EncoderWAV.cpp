@@ -7,7 +7,6 @@
 #include "platform/core/bytes.h"
 #include "platform/core/error.h"
 #include "platform/acm/locale_text.h"
-#include "wavout/MakePCMFormat.h"
 
 namespace melvora {
 namespace {

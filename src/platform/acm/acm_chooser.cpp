@@ -85,13 +85,7 @@ MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc) {
     return MMSYSERR_INVALPARAM;
   }
   // Without an enumeration record every format convertible from CD-quality input is offered.
-  WAVEFORMATEX source;
-  source.wFormatTag = WAVE_FORMAT_PCM;
-  source.nChannels = 2;
-  source.nSamplesPerSec = 44100;
-  source.nBlockAlign = 4;
-  source.nAvgBytesPerSec = 176400;
-  source.wBitsPerSample = 16;
+  WAVEFORMATEX source = MakePCMFormat(44100, 2, 16);
   if ((pafmtc->fdwEnum & ACM_FORMATENUMF_CONVERT) != 0) {
     if (pafmtc->pwfxEnum == nullptr) return MMSYSERR_INVALPARAM;
     source = *pafmtc->pwfxEnum;

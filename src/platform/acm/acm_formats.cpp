@@ -61,10 +61,8 @@ std::string ChannelText(uint16_t channels) { return channels == 2 ? "Stereo" : "
 }  // namespace
 
 bool IsPcm16Source(const WAVEFORMATEX& w) {
-  return w.wFormatTag == WAVE_FORMAT_PCM && w.wBitsPerSample == 16 &&
-         (w.nChannels == 1 || w.nChannels == 2) && w.nSamplesPerSec >= 1 &&
-         w.nSamplesPerSec <= kMaxRate && w.nBlockAlign == 2u * w.nChannels &&
-         w.nAvgBytesPerSec == static_cast<uint32_t>(w.nBlockAlign) * w.nSamplesPerSec;
+  return IsConsistentPcm(w) && w.wBitsPerSample == 16 && (w.nChannels == 1 || w.nChannels == 2) &&
+         w.nSamplesPerSec >= 1 && w.nSamplesPerSec <= kMaxRate;
 }
 
 uint32_t AdpcmBlockAlign(uint32_t rate, uint16_t channels) {
@@ -91,18 +89,16 @@ uint32_t Mp3SamplesPerFrame(uint32_t rate) { return rate >= 32000 ? 1152 : 576; 
 std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t rate,
                                                           uint16_t channels, uint32_t param) {
   if (rate < 1 || rate > kMaxRate || channels < 1 || channels > 2) return std::nullopt;
+  if (tag == WAVE_FORMAT_PCM) {
+    if (param != 8 && param != 16) return std::nullopt;
+    return Header(MakePCMFormat(static_cast<int32_t>(rate), static_cast<int16_t>(channels),
+                                static_cast<int16_t>(param)));
+  }
   WAVEFORMATEX w;
   w.wFormatTag = tag;
   w.nChannels = channels;
   w.nSamplesPerSec = rate;
   switch (tag) {
-    case WAVE_FORMAT_PCM: {
-      if (param != 8 && param != 16) return std::nullopt;
-      w.wBitsPerSample = static_cast<uint16_t>(param);
-      w.nBlockAlign = static_cast<uint16_t>(param / 8 * channels);
-      w.nAvgBytesPerSec = w.nBlockAlign * rate;
-      return Header(w);
-    }
     case WAVE_FORMAT_ALAW:
     case WAVE_FORMAT_MULAW: {
       w.wBitsPerSample = 8;

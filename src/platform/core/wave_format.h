@@ -36,6 +36,30 @@ static_assert(sizeof(WAVEFORMATEX) == 18, "the wave-format record is 18 packed b
 
 constexpr std::size_t kWaveFormatSize = 18;
 
+// The record of plain PCM: wFormatTag 1, nBlockAlign = bits / 8 x channels bytes per sample
+// frame, nAvgBytesPerSec = nBlockAlign x rate, cbSize 0. The sizes are computed wide and then
+// cut to their fields: out-of-range inputs give a record the services refuse, never undefined
+// arithmetic.
+inline WAVEFORMATEX MakePCMFormat(int32_t rate, int16_t channels, int16_t bits) {
+  WAVEFORMATEX w;
+  w.wFormatTag = WAVE_FORMAT_PCM;
+  w.nChannels = static_cast<uint16_t>(channels);
+  w.nSamplesPerSec = static_cast<uint32_t>(rate);
+  w.nBlockAlign = static_cast<uint16_t>(bits / 8 * channels);
+  w.nAvgBytesPerSec = static_cast<uint32_t>(int64_t{w.nBlockAlign} * int64_t{rate});
+  w.wBitsPerSample = static_cast<uint16_t>(bits);
+  w.cbSize = 0;
+  return w;
+}
+
+// True for a PCM record whose nBlockAlign and nAvgBytesPerSec are the ones MakePCMFormat gives
+// its rate, channel count and sample width. Each service adds the ranges it accepts.
+inline bool IsConsistentPcm(const WAVEFORMATEX& w) {
+  const uint32_t align = w.wBitsPerSample / 8u * w.nChannels;
+  return w.wFormatTag == WAVE_FORMAT_PCM && w.nBlockAlign == align &&
+         uint64_t{w.nAvgBytesPerSec} == uint64_t{align} * w.nSamplesPerSec;
+}
+
 // Writes the 18 record bytes, little-endian, to out[0..17].
 inline void StoreWaveFormat(const WAVEFORMATEX& w, uint8_t* out) {
   StoreLE16(out + 0, w.wFormatTag);

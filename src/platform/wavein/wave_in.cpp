@@ -38,12 +38,9 @@ bool headerOk(const WAVEHDR* header, UINT size) {
 }
 
 bool formatOk(const WAVEFORMATEX& f) {
-  if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
-  if (f.nChannels != 1 && f.nChannels != 2) return false;
-  if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
-  if (f.nSamplesPerSec < 1000 || f.nSamplesPerSec > 192000) return false;
-  uint32_t align = f.nChannels * f.wBitsPerSample / 8u;
-  return f.nBlockAlign == align && f.nAvgBytesPerSec == align * f.nSamplesPerSec;
+  return IsConsistentPcm(f) && (f.nChannels == 1 || f.nChannels == 2) &&
+         (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nSamplesPerSec >= 1000 &&
+         f.nSamplesPerSec <= 192000;
 }
 
 }  // namespace
