@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         });
     window.show();
     window.SelectIndex(0);
-    window.PlayAction(0);
+    window.Transport().PlayAction(0);
     // A bound far beyond any test file, so a stuck engine cannot hang the run.
     QTimer::singleShot(10 * 60 * 1000, &app, &QApplication::quit);
     app.exec();

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 
+#include "filepicker/InstallAddFiles.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTexts);
 
   melvora::PlayerWindow window;
+  melvora::InstallAddFiles(window);
 
   // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
   // devices closed, every window given its unload.

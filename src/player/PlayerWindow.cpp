@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -15,15 +14,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <utility>
 
-#include "platform/media/media_control.h"
 #include "player/HoverButton.h"
+#include "player/LayoutUnits.h"
 #include "player/Playlist.h"
-#include "player/TimeText.h"
+#include "player/SeekBar.h"
 
 namespace melvora {
 namespace {
@@ -32,23 +28,8 @@ namespace {
 constexpr int kOuterWidth = 5085;
 constexpr int kOuterHeight = 7860;
 
-// Seek slider: left edge at position 0, travel to the end of an entry, the bounds that hold it
-// while the user moves it.
-constexpr int kSliderStart = 120;
-constexpr double kSliderTravel = 3240.0;
-constexpr double kSliderMinLeft = 120.0;
-constexpr double kSliderMaxLeft = 4920.0;
-
-constexpr uint32_t kLengthReplySize = 128;
-
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
-const QColor kSliderBlue(0, 0, 255);
-const QColor kSliderOverWindow(255, 128, 255);
-const QColor kSliderOverTrack(0, 255, 0);
-
-// Mouse places arrive in pixels; the window's arithmetic is in layout units.
-double UnitsX(const QMouseEvent* event) { return event->position().x() * 15.0; }
 
 QFont NamedFont(const char* family, double points, bool bold) {
   QFont font(QString::fromLatin1(family));
@@ -71,10 +52,6 @@ std::string ExecutableFolder() {
 void RemoveEntry(QListWidget& list, int index) {
   if (index < 0 || index >= list.count()) return;
   std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
-}
-
-uint32_t PlatformChannel(const std::string& command, char* reply, uint32_t replyLength) {
-  return platform::mciSendStringA(command.c_str(), reply, replyLength);
 }
 
 // The program picture: a note on a round blue field.
@@ -100,33 +77,37 @@ QPixmap ProgramPicture(int size) {
 
 }  // namespace
 
-int PlayerWindow::Px(double units) {
-  double px = RoundHalfEven(units / 15.0);
-  // Keeps a wild slider place (a device reporting nonsense) from overflowing a pixel coordinate.
-  return static_cast<int>(std::clamp(px, -1.0e6, 1.0e6));
-}
+int PlayerWindow::Px(double units) { return melvora::Px(units); }
 
-PlayerWindow::PlayerWindow(QWidget* parent)
-    : PlayerWindow(ExecutableFolder(), MediaChannel(&PlatformChannel), parent) {}
+PlayerWindow::PlayerWindow(QWidget* parent) : PlayerWindow(ExecutableFolder(), nullptr, parent) {}
 
 PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       programFolder_(std::move(programFolder)),
-      channel_(channel ? std::move(channel) : MediaChannel(&PlatformChannel)) {
+      transport_(std::move(channel), *this) {
   BuildWindow();
 
-  timer1_.setInterval(10);
-  connect(&timer1_, &QTimer::timeout, this, &PlayerWindow::PositionTick);
-  playNxt_.setInterval(1);
-  connect(&playNxt_, &QTimer::timeout, this, &PlayerWindow::AdvanceTick);
-
+  // The transport's outputs: the hidden path field, the time display, the slider's place.
+  connect(&transport_, &TransportController::LbltxtChanged, lbltxtField_,
+          [this](const std::string& text) {
+            lbltxtField_->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+          });
+  connect(&transport_, &TransportController::TimeTextChanged, elaspTime_, &QLabel::setText);
+  connect(&transport_, &TransportController::SliderPlaced, seekBar_.get(), &SeekBar::PlaceSlider);
+  // A seek pauses (or resumes) at the mouse down, then seeks to the slider's place and plays.
+  connect(seekBar_.get(), &SeekBar::SeekStarted, &transport_, [this] { transport_.PlayAction(1); });
+  connect(seekBar_.get(), &SeekBar::SeekFinished, &transport_, [this](double sliderLeft) {
+    transport_.SeekToPlace(sliderLeft);
+    transport_.PlayAction(0);
+  });
   // A pair added to a list that was empty may let an ended entry's equal pair advance.
-  connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, this, [this] { WakeAdvance(); });
+  connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
+          &TransportController::WakeAdvance);
 
   // Load: the default playlist, then the advance timer for the window's whole life.
   LoadPlaylist(DefaultPlaylistFile(), *lst_, *lstPlay_);
-  PlayNxtEnabled(true);
+  transport_.PlayNxtEnabled(true);
 }
 
 PlayerWindow::~PlayerWindow() { OrderlyEnd(); }
@@ -180,41 +161,20 @@ void PlayerWindow::BuildWindow() {
   lbltxtField_->setObjectName(QStringLiteral("lbltxt"));
   lbltxtField_->hide();
 
-  posTrack_ = new QFrame(this);
-  posTrack_->setObjectName(QStringLiteral("PosTrack"));
-  place(posTrack_, 120, 3120, 3615, 135);
-  posTrack_->setAutoFillBackground(true);
-  QPalette grey = posTrack_->palette();
-  grey.setColor(QPalette::Window, QColor(64, 64, 64));
-  posTrack_->setPalette(grey);
-  posTrack_->setToolTip(QStringLiteral("Position Bar"));
-  posTrack_->setMouseTracking(true);
-  posTrack_->installEventFilter(this);
-
-  posSlider_ = new QPushButton(this);
-  posSlider_->setObjectName(QStringLiteral("PosSlider"));
-  place(posSlider_, kSliderStart, 3120, 375, 195);
-  posSlider_->setFlat(true);
-  posSlider_->setAutoFillBackground(true);
-  posSlider_->setFocusPolicy(Qt::NoFocus);
-  posSlider_->setToolTip(QStringLiteral("Position Slider"));
-  // Movement over the slider holds it in its bounds also when no button is down.
-  posSlider_->setMouseTracking(true);
-  posSlider_->installEventFilter(this);
-  posSlider_->raise();
-  SliderColour(kSliderBlue);
+  // The bar and the slider, the slider in front.
+  seekBar_ = std::make_unique<SeekBar>(*this);
 
   MakeButton(this, "sobre", QStringLiteral("Sobre"), 3840, 3000, 1095, 375, false);
   connect(MakeButton(this, "retrocede", QStringLiteral("Retroceder"), 120, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { OnRetrocede(); });
+          &QPushButton::clicked, this, [this] { transport_.Retroceder(); });
   connect(MakeButton(this, "avanca", QStringLiteral("Avançar"), 1080, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { OnAvanca(); });
+          &QPushButton::clicked, this, [this] { transport_.Avancar(); });
   connect(MakeButton(this, "tocar", QStringLiteral("Tocar"), 2040, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { PlayAction(0); });
+          &QPushButton::clicked, this, [this] { transport_.PlayAction(0); });
   connect(MakeButton(this, "pausar", QStringLiteral("Pausar"), 3000, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { PlayAction(1); });
+          &QPushButton::clicked, this, [this] { transport_.PlayAction(1); });
   connect(MakeButton(this, "parar", QStringLiteral("Parar"), 3960, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { PlayAction(2); });
+          &QPushButton::clicked, this, [this] { transport_.PlayAction(2); });
   connect(findChild<HoverButton*>(QStringLiteral("sobre")), &QPushButton::clicked, this,
           [this] { OnSobre(); });
 
@@ -267,90 +227,18 @@ HoverButton* PlayerWindow::MakeButton(QWidget* parent, const char* name, const Q
   return button;
 }
 
-// ---- media channel ------------------------------------------------------------------------
+// ---- playlist selection ------------------------------------------------------------------
 
-uint32_t PlayerWindow::Send(const std::string& command, char* reply, uint32_t replyLength) {
-  return channel_(command, reply, replyLength);
-}
-
-void PlayerWindow::RebuildOperand() {
-  size_t first = currentPath_.find_first_not_of(' ');
-  std::string trimmed;
-  if (first != std::string::npos) {
-    size_t last = currentPath_.find_last_not_of(' ');
-    trimmed = currentPath_.substr(first, last - first + 1);
-  }
-  deviceOperand_ = "\"" + trimmed + "\"";
-}
-
-void PlayerWindow::EnableTimer1() {
-  // Enabling a running timer leaves its rhythm alone.
-  if (!timer1_.isActive() && !ended_) timer1_.start();
-}
-
-// ---- transport ----------------------------------------------------------------------------
-
-void PlayerWindow::PlayAction(int16_t code) {
-  switch (code) {
-    case 0:
-      if (paused_) {
-        paused_ = false;
-        Send("play " + deviceOperand_);
-        EnableTimer1();
-        return;
-      }
-      SetLbltxt(EntryText(*lst_, SelectedIndex()));
-      currentPath_ = lbltxt_;
-      Send("close " + deviceOperand_);
-      RebuildOperand();
-      Send("open " + deviceOperand_);
-      Send("play " + deviceOperand_);
-      EnableTimer1();
-      return;
-    case 1:
-      if (paused_) {
-        paused_ = false;
-        Send("play " + deviceOperand_);
-        return;
-      }
-      paused_ = true;
-      RebuildOperand();
-      Send("Stop " + deviceOperand_);
-      positionSeconds_ = 0;
-      lengthSeconds_ = 1;
-      return;
-    case 2:
-      RebuildOperand();
-      Send("close " + deviceOperand_);
-      return;
-    default:
-      return;
-  }
-}
-
-void PlayerWindow::OnAvanca() {
-  positionSeconds_ = lengthSeconds_;
-  WakeAdvance();
-}
-
-void PlayerWindow::OnRetrocede() {
-  int index = SelectedIndex();
-  if (index <= 0) return;
-  SelectIndex(index - 1);
-  PlayAction(0);
-}
-
-void PlayerWindow::OnListClick() { SetLbltxt(EntryText(*lst_, SelectedIndex())); }
-
-void PlayerWindow::SetLbltxt(const std::string& text) {
-  lbltxt_ = text;
-  lbltxtField_->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
-}
+void PlayerWindow::OnListClick() { transport_.lbltxt(EntryText(*lst_, SelectedIndex())); }
 
 void PlayerWindow::OnListDoubleClick() {
   OnListClick();
-  PlayAction(0);
+  transport_.PlayAction(0);
 }
+
+int PlayerWindow::EntryCount() const { return lstPlay_->count(); }
+
+std::string PlayerWindow::EntryPath(int index) const { return EntryText(*lst_, index); }
 
 int PlayerWindow::SelectedIndex() const {
   const QList<QListWidgetItem*> selected = lstPlay_->selectedItems();
@@ -411,11 +299,10 @@ void PlayerWindow::OnGravaLista() {
 
 void PlayerWindow::OnSair() {
   if (ended_) return;
-  PlayAction(2);
+  transport_.PlayAction(2);
   SavePlaylist(DefaultPlaylistFile(), *lst_);
   ended_ = true;
-  timer1_.stop();
-  PlayNxtEnabled(false);
+  transport_.StopTicks();
   Unload(scope_);
   Unload(recorder_);
   close();
@@ -424,9 +311,8 @@ void PlayerWindow::OnSair() {
 void PlayerWindow::OrderlyEnd() {
   if (ended_) return;
   ended_ = true;
-  timer1_.stop();
-  PlayNxtEnabled(false);
-  PlayAction(2);
+  transport_.StopTicks();
+  transport_.PlayAction(2);
   Unload(scope_);
   Unload(recorder_);
   // Only "Sair" leaves the add-files window open; any other end takes it along, so the program
@@ -490,178 +376,21 @@ void PlayerWindow::Unload(std::unique_ptr<QWidget>& slot) {
   slot.reset();
 }
 
-// ---- position display and seek ------------------------------------------------------------
-
-std::string PlayerWindow::GetPositionText() {
-  RebuildOperand();
-  Send("set " + deviceOperand_ + " time format milliseconds");
-  Send("status " + deviceOperand_ + " position", positionReply_.data(),
-       uint32_t(positionReply_.size()));
-  double number = 0;
-  double s = 0;
-  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number))
-    s = RoundHalfEven(number / 1000.0);
-  s = std::clamp(s, double(INT32_MIN), double(INT32_MAX));
-  positionSeconds_ = static_cast<int32_t>(s);
-  return ElapsedText(positionSeconds_);
-}
-
-std::string PlayerWindow::GetLengthText() {
-  RebuildOperand();
-  std::array<char, kLengthReplySize> reply{};
-  Send("set " + deviceOperand_ + " time format ms", reply.data(), kLengthReplySize);
-  Send("status " + deviceOperand_ + " length", reply.data(), kLengthReplySize);
-  Send("set " + deviceOperand_ + " time format frames");
-  int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
-  lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));
-  return melvora::FormatDuration(ms);
-}
-
-std::string PlayerWindow::FormatDuration(int32_t ms) { return melvora::FormatDuration(ms); }
-
-bool PlayerWindow::IsPlaying() {
-  Send("status " + deviceOperand_ + " mode", modeReply_.data(), uint32_t(modeReply_.size()));
-  return std::strncmp(modeReply_.data(), "playing", 7) == 0;
-}
-
-void PlayerWindow::SeekTo(int64_t seconds) {
-  RebuildOperand();
-  const std::string target = std::to_string(seconds * 1000);
-  Send("set " + deviceOperand_ + " time format milliseconds");
-  if (IsPlaying())
-    Send("play " + deviceOperand_ + " from " + target);
-  else
-    Send("seek " + deviceOperand_ + " to " + target);
-}
-
-void PlayerWindow::PositionTick() {
-  const std::string elapsed = GetPositionText();
-  const std::string total = GetLengthText();
-  const QString text = QString::fromStdString(elapsed + " / " + total);
-  if (elaspTime_->text() != text) elaspTime_->setText(text);  // changes once a second
-  if (lengthSeconds_ != 0) {
-    unitsPerSecond_ = static_cast<int16_t>(RoundHalfEven(kSliderTravel / lengthSeconds_));
-    PlaceSlider(double(unitsPerSecond_) * double(positionSeconds_) + kSliderStart);
-  }
-  WakeAdvance();
-}
-
-bool PlayerWindow::AdvanceDue() const {
-  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && lstPlay_->count() >= 1;
-}
-
-void PlayerWindow::WakeAdvance() {
-  if (playNxtEnabled_ && !ended_ && !playNxt_.isActive() && AdvanceDue()) playNxt_.start();
-}
-
-void PlayerWindow::PlayNxtEnabled(bool enabled) {
-  playNxtEnabled_ = enabled;
-  if (enabled) {
-    // The first tick after the load comes as the free-running timer's would.
-    if (!ended_) playNxt_.start();
-  } else {
-    playNxt_.stop();
-  }
-}
-
-void PlayerWindow::AdvanceTick() {
-  if (!AdvanceDue()) {
-    playNxt_.stop();  // sleeps until a value it reads changes
-    return;
-  }
-  PlayAction(2);
-  int index = SelectedIndex();
-  if (index == lstPlay_->count() - 1) {
-    SelectIndex(0);
-    PlayAction(0);
-  } else {
-    SelectIndex(index + 1);
-  }
-  PlayAction(0);
-  // The two values still hold the ended entry's equal pair until the next position tick; this
-  // timer runs ten times as often, so without this it would skip entry after entry. The pair
-  // that the pause uses holds the advance off until the tick reads the new entry.
-  positionSeconds_ = 0;
-  lengthSeconds_ = 1;
-  playNxt_.stop();
-}
-
-void PlayerWindow::PlaceSlider(double left) {
-  sliderLeft_ = left;
-  posSlider_->move(Px(left), posSlider_->y());
-}
-
-void PlayerWindow::ClampSliderLeft() {
-  PlaceSlider(std::clamp(sliderLeft_, kSliderMinLeft, kSliderMaxLeft));
-}
-
-void PlayerWindow::OnSliderDown(double x) {
-  sliderDragging_ = true;
-  dragStartX_ = static_cast<int16_t>(std::clamp(RoundHalfEven(x), -32768.0, 32767.0));
-  PlayAction(1);
-}
-
-void PlayerWindow::OnSliderMove(double x) {
-  if (sliderDragging_) PlaceSlider(sliderLeft_ + x - dragStartX_);
-  ClampSliderLeft();
-}
-
-void PlayerWindow::OnSliderUp(double x) {
-  PlaceSlider(sliderLeft_ + x - dragStartX_);
-  sliderDragging_ = false;
-  ClampSliderLeft();
-  if (unitsPerSecond_ != 0) SeekTo(static_cast<int64_t>(std::floor(sliderLeft_ / unitsPerSecond_)));
-  PlayAction(0);
-}
-
-void PlayerWindow::OnTrackDown(double x) {
-  PlayAction(1);
-  PlaceSlider(x);
-  ClampSliderLeft();
-  if (unitsPerSecond_ != 0) SeekTo(static_cast<int64_t>(std::floor(sliderLeft_ / unitsPerSecond_)));
-  PlayAction(0);
-}
-
-void PlayerWindow::SliderColour(const QColor& colour) {
-  QPalette palette = posSlider_->palette();
-  palette.setColor(QPalette::Button, colour);
-  palette.setColor(QPalette::Window, colour);
-  posSlider_->setPalette(palette);
-}
-
 // ---- events -------------------------------------------------------------------------------
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-                     type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
-  if (mouse) {
+  if (watched == image1_ && (type == QEvent::MouseButtonPress ||
+                             type == QEvent::MouseButtonDblClick ||
+                             type == QEvent::MouseButtonRelease)) {
+    // The release that ends a double-click is no click of its own: a double-click plays once.
     auto* m = static_cast<QMouseEvent*>(event);
-    if (watched == posSlider_) {
-      // A button takes a double-click's second press as a press of its own, so a double-click
-      // on the slider is two drags.
-      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-        OnSliderDown(UnitsX(m));
-      else if (type == QEvent::MouseMove)
-        OnSliderMove(UnitsX(m));
-      else
-        OnSliderUp(UnitsX(m));
-    } else if (watched == posTrack_) {
-      // The bar, like a picture, reports a double-click's second press as the double-click
-      // alone: one mouse down.
-      if (type == QEvent::MouseButtonPress)
-        OnTrackDown(UnitsX(m));
-      else if (type == QEvent::MouseMove)
-        SliderColour(kSliderOverTrack);
-    } else if (watched == image1_ && type != QEvent::MouseMove) {
-      // The release that ends a double-click is no click of its own: a double-click plays once.
-      const bool secondOfDouble = std::exchange(image1DoubleClicked_, false);
-      if (type == QEvent::MouseButtonDblClick)
-        image1DoubleClicked_ = true;
-      else if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
-               m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
-        PlayAction(0);
-    }
+    const bool secondOfDouble = std::exchange(image1DoubleClicked_, false);
+    if (type == QEvent::MouseButtonDblClick)
+      image1DoubleClicked_ = true;
+    else if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
+             m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
+      transport_.PlayAction(0);
   } else if (watched == lstPlay_ && type == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     OnDeleteKey();
@@ -672,7 +401,7 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
   // Only the window's own background, not a control on it.
-  if (!childAt(event->position().toPoint())) SliderColour(kSliderOverWindow);
+  if (!childAt(event->position().toPoint())) seekBar_->MouseOverWindow();
   QWidget::mouseMoveEvent(event);
 }
 

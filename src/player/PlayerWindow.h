@@ -1,40 +1,37 @@
 #pragma once
-// The startup window: playlist, transport, time display and seek bar, track advance.
+// The startup window: its layout, the playlist operations, the later windows it opens, and the
+// wiring of its controls to the transport (TransportController) and the seek bar (SeekBar).
 //
-// Every member runs on the user-interface thread (handlers, the timers Timer1 and PlayNxt).
-// The window reaches the media control service only through its MediaChannel, so every command
-// text it sends can be seen by whoever installs the channel.
+// Every member runs on the user-interface thread (handlers, the transport's timers).
+// Commands reach the media control service only through the MediaChannel handed to the
+// transport, so every command text the window causes can be seen by whoever installs it.
 //
-// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel); the seek slider's left
-// edge in particular is held in units and shown at the nearest pixel.
-#include <QTimer>
+// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel; see LayoutUnits.h).
 #include <QWidget>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "player/PlaylistSelection.h"
+#include "player/TransportController.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QFrame;
 
 namespace melvora {
 
 class HoverButton;
+class SeekBar;
 
-class PlayerWindow : public QWidget {
+// The window answers the transport's playlist questions from its two lists: paths from `Lst`,
+// the entry count and the selection from `LstPlay`.
+class PlayerWindow : public QWidget, public PlaylistSelection {
   Q_OBJECT
  public:
-  // One command to the media service: command text, reply buffer (may be null when replyLength
-  // is 0), reply length counting the NUL. Returns the service's result code, which the player
-  // never examines.
-  using MediaChannel =
-      std::function<uint32_t(const std::string& command, char* reply, uint32_t replyLength)>;
-
+  // One command to the media service (see TransportController::MediaChannel).
+  using MediaChannel = TransportController::MediaChannel;
   // A later window (recorder, oscilloscope, add-files) made on demand: a top-level window
   // without a parent and without Qt::WA_DeleteOnClose. The player owns what the factory
   // returns; the window's close event is its unload, which it gets once, either from the user
@@ -60,62 +57,24 @@ class PlayerWindow : public QWidget {
   PlayerWindow(const PlayerWindow&) = delete;
   PlayerWindow& operator=(const PlayerWindow&) = delete;
 
-  // Transport: 0 play, 1 pause or resume, 2 close. Other codes do nothing.
-  void PlayAction(int16_t code);
-
-  // Position display and seek.
-  std::string GetPositionText();
-  std::string GetLengthText();
-  static std::string FormatDuration(int32_t ms);
-  bool IsPlaying();
-  void SeekTo(int64_t seconds);
-
-  // The two timers' work, one tick each.
-  void PositionTick();  // Timer1
-  void AdvanceTick();   // PlayNxt
-
   // The orderly end of the window (devices closed, later windows unloaded, the add-files window
   // included), without saving the playlist; only "Sair" saves. Runs once; closing the window or
   // destroying it runs it too.
   void OrderlyEnd();
 
-  // State.
-  bool Paused() const { return paused_; }
-  int32_t PositionSeconds() const { return positionSeconds_; }
-  void PositionSeconds(int32_t value) {
-    positionSeconds_ = value;
-    WakeAdvance();
-  }
-  int32_t LengthSeconds() const { return lengthSeconds_; }
-  void LengthSeconds(int32_t value) {
-    lengthSeconds_ = value;
-    WakeAdvance();
-  }
-  int16_t UnitsPerSecond() const { return unitsPerSecond_; }
-  bool SliderDragging() const { return sliderDragging_; }
-  int16_t DragStartX() const { return dragStartX_; }
-  const std::string& lbltxt() const { return lbltxt_; }
-  const std::string& CurrentPath() const { return currentPath_; }
-  const std::string& DeviceOperand() const { return deviceOperand_; }
-  // The slider's left edge in layout units, from the client area's left edge.
-  double SliderLeft() const { return sliderLeft_; }
+  // The transport that the window's controls drive.
+  TransportController& Transport() { return transport_; }
+  // The position bar and its slider.
+  SeekBar& PositionBar() { return *seekBar_; }
 
   // The playlist: full paths (hidden) and display names (shown), always of equal length.
   QListWidget& Lst() { return *lst_; }
   QListWidget& LstPlay() { return *lstPlay_; }
-  // LstPlay's selected index, -1 when nothing is selected.
-  int SelectedIndex() const;
-  void SelectIndex(int index);
-
-  QTimer& Timer1() { return timer1_; }
-  // The advance timer (1 ms). It is enabled from the load for the window's whole life, but
-  // sleeps while its condition cannot hold: it wakes whenever a value its tick reads changes
-  // to a pair that can advance, and goes back to sleep after a tick. Every tick that could act
-  // therefore comes within the millisecond a free-running 1 ms timer's would, and the thousand
-  // empty ticks a second cost nothing. Tests that run the ticks themselves disable it.
-  QTimer& PlayNxt() { return playNxt_; }
-  bool PlayNxtEnabled() const { return playNxtEnabled_; }
-  void PlayNxtEnabled(bool enabled);
+  // LstPlay's entries and selected index (-1 when nothing is selected), Lst's paths.
+  int EntryCount() const override;
+  int SelectedIndex() const override;
+  void SelectIndex(int index) override;
+  std::string EntryPath(int index) const override;
 
   const std::string& ProgramFolder() const { return programFolder_; }
   std::string DefaultPlaylistFile() const;
@@ -134,7 +93,7 @@ class PlayerWindow : public QWidget {
   void SetInputBoxHook(InputBoxHook hook) { inputBoxHook_ = std::move(hook); }
   void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
 
-  // Layout units to pixels, rounded.
+  // Layout units to pixels, rounded (the same as melvora::Px).
   static int Px(double units);
 
  protected:
@@ -149,16 +108,7 @@ class PlayerWindow : public QWidget {
   HoverButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                           int top, int width, int height, bool redWhenHovered);
 
-  uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
-  void RebuildOperand();
-  void EnableTimer1();
-  bool AdvanceDue() const;
-  void WakeAdvance();
-  void SetLbltxt(const std::string& text);
-
   // Handlers.
-  void OnAvanca();
-  void OnRetrocede();
   void OnListClick();
   void OnListDoubleClick();
   void OnDeletar();
@@ -167,14 +117,6 @@ class PlayerWindow : public QWidget {
   void OnGravaLista();
   void OnSair();
   void OnSobre();
-  void OnSliderDown(double x);
-  void OnSliderMove(double x);
-  void OnSliderUp(double x);
-  void OnTrackDown(double x);
-
-  void ClampSliderLeft();
-  void PlaceSlider(double left);
-  void SliderColour(const QColor& colour);
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
@@ -186,7 +128,6 @@ class PlayerWindow : public QWidget {
   static void Unload(std::unique_ptr<QWidget>& slot);
 
   std::string programFolder_;
-  MediaChannel channel_;
 
   // Controls (children of this window; Qt's parent-child tree owns them).
   QLabel* image1_ = nullptr;
@@ -194,30 +135,13 @@ class PlayerWindow : public QWidget {
   QLabel* elaspTime_ = nullptr;
   QListWidget* lstPlay_ = nullptr;
   QListWidget* lst_ = nullptr;
-  QLineEdit* lbltxtField_ = nullptr;  // shows lbltxt_
-  QFrame* posTrack_ = nullptr;
-  QPushButton* posSlider_ = nullptr;
+  QLineEdit* lbltxtField_ = nullptr;  // shows the transport's lbltxt
 
-  QTimer timer1_;
-  QTimer playNxt_;
+  // Refers to this window as its playlist; asks it nothing before the controls exist.
+  TransportController transport_;
+  // Made with the controls, destroyed before them.
+  std::unique_ptr<SeekBar> seekBar_;
 
-  // Transport and position state.
-  std::string lbltxt_;  // full path of the selected entry, the hand-over from selection to play
-  std::string currentPath_;
-  std::string deviceOperand_;
-  bool paused_ = false;
-  int32_t positionSeconds_ = 0;
-  int32_t lengthSeconds_ = 0;
-  int16_t unitsPerSecond_ = 0;
-  bool sliderDragging_ = false;
-  int16_t dragStartX_ = 0;
-  double sliderLeft_ = 120;
-  // Reply buffers of the position and mode queries: live as long as the window, never cleared,
-  // so a failed query repeats the previous reply.
-  std::array<char, 30> positionReply_{};
-  std::array<char, 30> modeReply_{};
-
-  bool playNxtEnabled_ = false;
   bool ended_ = false;
 
   WindowFactory addFilesFactory_;

@@ -1,8 +1,6 @@
 #pragma once
 // A player window over the simulated media engine, with every command it sends recorded.
-// The window's timers are stopped: tests run the ticks themselves, so nothing depends on time.
-#include <gtest/gtest.h>
-
+// The transport's timers are stopped: tests run the ticks themselves, so nothing depends on time.
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -13,45 +11,34 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/media/media_control.h"
-#include "platform/sim/media_engine_sim.h"
 #include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
+#include "player/SeekBar.h"
+#include "player/media_fixture.h"
 
 namespace melvora {
 
-using Commands = std::vector<std::string>;
-
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public MediaFixture {
  protected:
-  // Three entries: a (205 s), b (3725 s), c (90 s), from a musica.m3u in the program folder.
+  // Three entries: a, b, c, from a musica.m3u in the program folder.
   // Start again loads a new window (with another playlist) over the same engine.
   void SetUp() override {
-    engine_ = std::make_shared<platform::SimulatedMediaEngine>();
-    engine_->addFile("/m/a.mp3", 205000);
-    engine_->addFile("/m/b.mp3", 3725000);
-    engine_->addFile("/m/c.mp3", 90000);
-    platform::setMediaEngine(engine_);
+    MediaFixture::SetUp();
     Start("/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
   }
 
   void TearDown() override {
     window_.reset();
-    platform::setMediaEngine(nullptr);
+    MediaFixture::TearDown();
   }
 
   void Start(const std::string* playlist) {
     window_.reset();
     if (playlist) WriteFile("musica.m3u", *playlist);
-    window_ = std::make_unique<PlayerWindow>(
-        Folder(), [this](const std::string& command, char* reply, uint32_t length) {
-          sent_.push_back(command);
-          return platform::mciSendStringA(command.c_str(), reply, length);
-        });
-    window_->PlayNxtEnabled(false);
-    sent_.clear();
+    window_ = std::make_unique<PlayerWindow>(Folder(), Channel());
+    T().PlayNxtEnabled(false);
+    Sent();
   }
   void Start(const std::string& playlist) { Start(&playlist); }
 
@@ -76,13 +63,12 @@ class PlayerFixture : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The commands sent since the last call.
-  Commands Sent() { return std::exchange(sent_, {}); }
-
   PlayerWindow& W() { return *window_; }
-  template <class T = QWidget>
-  T* Child(const char* name) {
-    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+  TransportController& T() { return window_->Transport(); }
+  SeekBar& Bar() { return window_->PositionBar(); }
+  template <class Control = QWidget>
+  Control* Child(const char* name) {
+    Control* child = window_->findChild<Control*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
   }
@@ -94,12 +80,12 @@ class PlayerFixture : public ::testing::Test {
   // commands that took.
   void PlayEntry(int index) {
     W().SelectIndex(index);
-    W().PlayAction(0);
+    T().PlayAction(0);
     Sent();
   }
   // One position tick, forgetting its queries.
   void Tick() {
-    W().PositionTick();
+    T().PositionTick();
     Sent();
   }
   QString Elapsed() { return Child<QLabel>("ElaspTime")->text(); }
@@ -116,9 +102,7 @@ class PlayerFixture : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  std::shared_ptr<platform::SimulatedMediaEngine> engine_;
   std::unique_ptr<PlayerWindow> window_;
-  Commands sent_;
 };
 
 }  // namespace melvora

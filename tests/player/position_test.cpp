@@ -1,12 +1,11 @@
 // Position display, slider places, seeking by dragging the slider and clicking the bar.
 #include <QPushButton>
 
+#include "player/LayoutUnits.h"
 #include "player/player_fixture.h"
 
 namespace melvora {
 namespace {
-
-const std::string A = "\"/m/a.mp3\"";
 
 class Position : public PlayerFixture {
  protected:
@@ -14,14 +13,6 @@ class Position : public PlayerFixture {
   QWidget* Track() { return Child("PosTrack"); }
   QColor SliderColor() { return Slider()->palette().color(QPalette::Button); }
 };
-
-TEST_F(Position, TickSendsTheQueriesInOrder) {
-  PlayEntry(0);
-  W().PositionTick();
-  EXPECT_EQ(Sent(), (Commands{"set " + A + " time format milliseconds", "status " + A + " position",
-                              "set " + A + " time format ms", "status " + A + " length",
-                              "set " + A + " time format frames"}));
-}
 
 TEST_F(Position, TimeTextsAndSliderPlaces) {
   EXPECT_EQ(Elapsed(), QStringLiteral("00:00"));  // until the first tick
@@ -44,11 +35,11 @@ TEST_F(Position, TimeTextsAndSliderPlaces) {
   for (const auto& c : cases) {
     PlayEntry(c.entry);
     engine_->advance(c.playedMs);
-    W().PositionTick();
+    T().PositionTick();
     EXPECT_EQ(Elapsed().toStdString(), c.text) << c.playedMs;
-    EXPECT_EQ(W().UnitsPerSecond(), c.unitsPerSecond) << c.playedMs;
-    EXPECT_EQ(W().SliderLeft(), c.sliderLeft) << c.playedMs;
-    EXPECT_EQ(Slider()->x(), PlayerWindow::Px(c.sliderLeft)) << c.playedMs;
+    EXPECT_EQ(T().UnitsPerSecond(), c.unitsPerSecond) << c.playedMs;
+    EXPECT_EQ(Bar().SliderLeft(), c.sliderLeft) << c.playedMs;
+    EXPECT_EQ(Slider()->x(), Px(c.sliderLeft)) << c.playedMs;
   }
 }
 
@@ -59,14 +50,14 @@ TEST_F(Position, UnitsPerSecondIsZeroFromHalfTheTravelInSeconds) {
   PlayEntry(1);
   engine_->advance(60000);
   Tick();
-  EXPECT_EQ(W().UnitsPerSecond(), 1);  // 0.50008 rounds up
+  EXPECT_EQ(T().UnitsPerSecond(), 1);  // 0.50008 rounds up
   PlayEntry(0);
   Tick();
-  EXPECT_EQ(W().UnitsPerSecond(), 0);  // exactly 0.5 goes to the even 0
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(T().UnitsPerSecond(), 0);  // exactly 0.5 goes to the even 0
+  EXPECT_EQ(Bar().SliderLeft(), 120);
   engine_->advance(600000);
   Tick();
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(Bar().SliderLeft(), 120);
   // Clicking the bar then only pauses and resumes.
   Mouse(Track(), QEvent::MouseButtonPress, 100);
   EXPECT_EQ(Sent(), (Commands{"Stop \"/m/long.mp3\"", "play \"/m/long.mp3\""}));
@@ -76,20 +67,20 @@ TEST_F(Position, FailedQueriesRepeatTheLastPositionAndReadNoLength) {
   PlayEntry(0);
   engine_->advance(7000);
   Tick();
-  ASSERT_EQ(W().SliderLeft(), 232);
+  ASSERT_EQ(Bar().SliderLeft(), 232);
   Click("parar");
   Tick();
   EXPECT_EQ(Elapsed(), QStringLiteral("0:07 / 00:00"));
-  EXPECT_EQ(W().LengthSeconds(), 0);
-  EXPECT_EQ(W().PositionSeconds(), 7);
-  EXPECT_EQ(W().SliderLeft(), 232);
+  EXPECT_EQ(T().LengthSeconds(), 0);
+  EXPECT_EQ(T().PositionSeconds(), 7);
+  EXPECT_EQ(Bar().SliderLeft(), 232);
 }
 
 TEST_F(Position, AFailedOpenReadsZeroes) {
   Click("tocar");  // nothing selected
   Tick();
   EXPECT_EQ(Elapsed(), QStringLiteral("0:00 / 00:00"));
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(Bar().SliderLeft(), 120);
 }
 
 TEST_F(Position, DraggingWhilePlayingPausesSeeksAndResumesFromTheTarget) {
@@ -97,22 +88,22 @@ TEST_F(Position, DraggingWhilePlayingPausesSeeksAndResumesFromTheTarget) {
   engine_->advance(7000);
   Tick();                                        // 16 units a second, slider at 232
   Mouse(Slider(), QEvent::MouseButtonPress, 5);  // 75 units into the slider
-  EXPECT_TRUE(W().SliderDragging());
-  EXPECT_EQ(W().DragStartX(), 75);
+  EXPECT_TRUE(Bar().SliderDragging());
+  EXPECT_EQ(Bar().DragStartX(), 75);
   EXPECT_EQ(Sent(), Commands{"Stop " + A});
   Mouse(Slider(), QEvent::MouseMove, 45);  // 600 units right
-  EXPECT_EQ(W().SliderLeft(), 832);
+  EXPECT_EQ(Bar().SliderLeft(), 832);
   Tick();  // the tick places the slider even while dragging: the stop point, 7 s
-  EXPECT_EQ(W().SliderLeft(), 232);
+  EXPECT_EQ(Bar().SliderLeft(), 232);
   Mouse(Slider(), QEvent::MouseMove, 105);
-  EXPECT_EQ(W().SliderLeft(), 1732);
+  EXPECT_EQ(Bar().SliderLeft(), 1732);
   Mouse(Slider(), QEvent::MouseButtonRelease, 5);
-  EXPECT_FALSE(W().SliderDragging());
+  EXPECT_FALSE(Bar().SliderDragging());
   EXPECT_EQ(Sent(), (Commands{"set " + A + " time format milliseconds", "status " + A + " mode",
                               "seek " + A + " to 108000", "play " + A}));
   engine_->advance(1000);
   Tick();
-  EXPECT_EQ(W().PositionSeconds(), 109);
+  EXPECT_EQ(T().PositionSeconds(), 109);
 }
 
 TEST_F(Position, ADoubleClickOnTheSliderIsTwoDragsAndKeepsTheEntryGoing) {
@@ -127,7 +118,7 @@ TEST_F(Position, ADoubleClickOnTheSliderIsTwoDragsAndKeepsTheEntryGoing) {
   Mouse(Slider(), QEvent::MouseButtonDblClick, 5);  // the second press
   Mouse(Slider(), QEvent::MouseButtonRelease, 5);
   EXPECT_EQ(Sent(), drag);  // not reopened from its start
-  EXPECT_TRUE(W().IsPlaying());
+  EXPECT_TRUE(T().IsPlaying());
 }
 
 TEST_F(Position, DraggingWhilePausedResumesThenPlaysFromAndReopens) {
@@ -138,14 +129,14 @@ TEST_F(Position, DraggingWhilePausedResumesThenPlaysFromAndReopens) {
   Sent();
   Mouse(Slider(), QEvent::MouseButtonPress, 5);
   EXPECT_EQ(Sent(), Commands{"play " + A});
-  EXPECT_FALSE(W().Paused());
+  EXPECT_FALSE(T().Paused());
   Mouse(Slider(), QEvent::MouseButtonRelease, 105);
-  EXPECT_EQ(W().SliderLeft(), 1732);
+  EXPECT_EQ(Bar().SliderLeft(), 1732);
   EXPECT_EQ(Sent(),
             (Commands{"set " + A + " time format milliseconds", "status " + A + " mode",
                       "play " + A + " from 108000", "close " + A, "open " + A, "play " + A}));
   Tick();
-  EXPECT_EQ(W().PositionSeconds(), 0);  // opened afresh from its beginning
+  EXPECT_EQ(T().PositionSeconds(), 0);  // opened afresh from its beginning
 }
 
 TEST_F(Position, TheSliderIsHeldBetween120And4920) {
@@ -153,9 +144,9 @@ TEST_F(Position, TheSliderIsHeldBetween120And4920) {
   Tick();
   Mouse(Slider(), QEvent::MouseButtonPress, 0);
   Mouse(Slider(), QEvent::MouseMove, -50);
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(Bar().SliderLeft(), 120);
   Mouse(Slider(), QEvent::MouseMove, 1000);
-  EXPECT_EQ(W().SliderLeft(), 4920);
+  EXPECT_EQ(Bar().SliderLeft(), 4920);
   Sent();
   // Dropped at 4920: the target lies beyond the entry's end and the device refuses it.
   Mouse(Slider(), QEvent::MouseButtonRelease, 0);
@@ -163,14 +154,14 @@ TEST_F(Position, TheSliderIsHeldBetween120And4920) {
                               "seek " + A + " to 307000", "play " + A}));
   engine_->advance(2000);
   Tick();
-  EXPECT_EQ(W().PositionSeconds(), 2);
+  EXPECT_EQ(T().PositionSeconds(), 2);
 }
 
 TEST_F(Position, MovingOverTheSliderWithoutDraggingOnlyHoldsItsBounds) {
   PlayEntry(0);
   Tick();
   Mouse(Slider(), QEvent::MouseMove, 30);
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(Bar().SliderLeft(), 120);
   EXPECT_TRUE(Sent().empty());
 }
 
@@ -179,28 +170,15 @@ TEST_F(Position, ClickingTheBarSeeksToTheClickedPlace) {
   engine_->advance(7000);
   Tick();
   Mouse(Track(), QEvent::MouseButtonPress, 100);  // 1500 units from the bar's edge
-  EXPECT_EQ(W().SliderLeft(), 1500);
+  EXPECT_EQ(Bar().SliderLeft(), 1500);
   EXPECT_EQ(Sent(), (Commands{"Stop " + A, "set " + A + " time format milliseconds",
                               "status " + A + " mode", "seek " + A + " to 93000", "play " + A}));
   Tick();
-  EXPECT_EQ(W().PositionSeconds(), 93);
+  EXPECT_EQ(T().PositionSeconds(), 93);
   Mouse(Track(), QEvent::MouseButtonPress, 2);  // 30 units: held at 120, 7 s
-  EXPECT_EQ(W().SliderLeft(), 120);
+  EXPECT_EQ(Bar().SliderLeft(), 120);
   Tick();
-  EXPECT_EQ(W().PositionSeconds(), 7);
-}
-
-TEST_F(Position, SeekToPlaysFromWhilePlayingAndSeeksOtherwise) {
-  PlayEntry(0);
-  W().SeekTo(12);
-  EXPECT_EQ(Sent(), (Commands{"set " + A + " time format milliseconds", "status " + A + " mode",
-                              "play " + A + " from 12000"}));
-  EXPECT_TRUE(W().IsPlaying());
-  Click("pausar");
-  Sent();
-  W().SeekTo(30);
-  EXPECT_EQ(Sent().back(), "seek " + A + " to 30000");
-  EXPECT_FALSE(W().IsPlaying());
+  EXPECT_EQ(T().PositionSeconds(), 7);
 }
 
 TEST_F(Position, SliderColourFollowsTheMouse) {

@@ -53,21 +53,21 @@ TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
                         });
     ASSERT_EQ(window.LstPlay().count(), 2);
     window.SelectIndex(0);
-    window.PlayAction(0);
-    ASSERT_TRUE(window.IsPlaying());
+    window.Transport().PlayAction(0);
+    ASSERT_TRUE(window.Transport().IsPlaying());
 
     ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 1; }, 10000))
         << "first never ended";
-    EXPECT_EQ(window.CurrentPath(), second);
-    EXPECT_TRUE(window.IsPlaying());
+    EXPECT_EQ(window.Transport().CurrentPath(), second);
+    EXPECT_TRUE(window.Transport().IsPlaying());
     // The next position tick reads the second file's length (1.5 s, rounded to 2).
-    EXPECT_TRUE(RunUntil([&] { return window.LengthSeconds() == 2; }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return window.Transport().LengthSeconds() == 2; }, 5000));
 
     ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 0; }, 10000)) << "no wrap";
-    EXPECT_EQ(window.CurrentPath(), first);
-    EXPECT_TRUE(window.IsPlaying());
+    EXPECT_EQ(window.Transport().CurrentPath(), first);
+    EXPECT_TRUE(window.Transport().IsPlaying());
     // The time display follows the new entry from its start.
-    ASSERT_TRUE(RunUntil([&] { return window.LengthSeconds() == 1; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window.Transport().LengthSeconds() == 1; }, 5000));
   }
   const std::string q1 = "\"" + first + "\"", q2 = "\"" + second + "\"";
   EXPECT_EQ(opened, (std::vector<std::string>{q1, q2, q1, q1}));

@@ -10,8 +10,6 @@
 namespace melvora {
 namespace {
 
-const std::string A = "\"/m/a.mp3\"";
-
 std::vector<std::string> Names(QListWidget& list) {
   std::vector<std::string> names;
   for (int i = 0; i < list.count(); ++i) names.push_back(EntryText(list, i));
@@ -119,9 +117,9 @@ TEST_F(Window, WindowFontsColoursAndTimers) {
   EXPECT_EQ(Child<HoverButton>("Sair")->HoverBackColor(), QColor(255, 255, 0));
   EXPECT_FALSE(Child<HoverButton>("tocar")->HoverBackColor().has_value());
 
-  EXPECT_EQ(W().Timer1().interval(), 10);
-  EXPECT_FALSE(W().Timer1().isActive());
-  EXPECT_EQ(W().PlayNxt().interval(), 1);
+  EXPECT_EQ(T().Timer1().interval(), 10);
+  EXPECT_FALSE(T().Timer1().isActive());
+  EXPECT_EQ(T().PlayNxt().interval(), 1);
 }
 
 TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
@@ -129,8 +127,8 @@ TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
   EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(W().SelectedIndex(), -1);
   PlayerWindow fresh(Folder(), [](const std::string&, char*, uint32_t) { return 0u; });
-  EXPECT_TRUE(fresh.PlayNxtEnabled());
-  EXPECT_TRUE(fresh.PlayNxt().isActive());
+  EXPECT_TRUE(fresh.Transport().PlayNxtEnabled());
+  EXPECT_TRUE(fresh.Transport().PlayNxt().isActive());
   EXPECT_EQ(fresh.DefaultPlaylistFile(), Folder() + "/musica.m3u");
 }
 
@@ -316,9 +314,9 @@ TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
   EXPECT_EQ(recorderUnloads_, 1);
   EXPECT_EQ(scopeUnloads_, 1);
   EXPECT_FALSE(W().isVisible());
-  EXPECT_FALSE(W().Timer1().isActive());
-  EXPECT_FALSE(W().PlayNxtEnabled());
-  EXPECT_FALSE(W().PlayNxt().isActive());
+  EXPECT_FALSE(T().Timer1().isActive());
+  EXPECT_FALSE(T().PlayNxtEnabled());
+  EXPECT_FALSE(T().PlayNxt().isActive());
   window_.reset();  // destroying the ended window sends nothing more
   EXPECT_TRUE(Sent().empty());
 }
@@ -342,8 +340,8 @@ TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
   EXPECT_EQ(addFilesUnloads, 1);  // unlike "Sair", which leaves it open
   EXPECT_EQ(W().AddFilesWindow(), nullptr);
   EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
-  EXPECT_FALSE(W().PlayNxtEnabled());
-  EXPECT_FALSE(W().PlayNxt().isActive());
+  EXPECT_FALSE(T().PlayNxtEnabled());
+  EXPECT_FALSE(T().PlayNxt().isActive());
   window_.reset();  // before the counter it refers to goes
 }
 

@@ -1,0 +1,294 @@
+#include "filepicker/adiciona.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "filepicker/DriveList.h"
+#include "filepicker/FileList.h"
+#include "filepicker/FolderList.h"
+#include "filepicker/FolderListing.h"
+#include "filepicker/WrappingHoverButton.h"
+#include "player/Fonts.h"
+#include "player/Playlist.h"
+
+namespace melvora {
+namespace {
+
+// Outer size of the window in layout units.
+constexpr int kOuterWidth = 5295;
+constexpr int kOuterHeight = 6990;
+
+const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(adiciona::Px(left), adiciona::Px(top), adiciona::Px(width), adiciona::Px(height));
+}
+
+void Background(QWidget* w, const QColor& colour) {
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, colour);
+  palette.setColor(QPalette::Button, colour);
+  w->setPalette(palette);
+}
+
+// Removes entry index of list; an index that names no entry removes nothing.
+void RemoveEntry(QListWidget& list, int index) {
+  if (index < 0 || index >= list.count()) return;
+  std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
+}
+
+int SelectedIndex(const QListWidget& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  return selected.isEmpty() ? -1 : list.row(selected.front());
+}
+
+bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// A mouse place in layout units, rounded to whole units (halves to even) as a 16-bit value.
+int16_t WholeUnits(double pixels) {
+  const double units = std::nearbyint(pixels * 15.0);
+  return int16_t(std::clamp(units, -32768.0, 32767.0));
+}
+
+std::string ExecutableFolder() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+}  // namespace
+
+const QString adiciona::kMediaPattern =
+    QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi");
+const QString adiciona::kPlaylistPattern = QStringLiteral("*.m3u");
+
+int adiciona::Px(double units) { return int(std::nearbyint(units / 15.0)); }
+
+adiciona::adiciona(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      programFolder_(ExecutableFolder()) {
+  BuildWindow();
+}
+
+adiciona::~adiciona() = default;
+
+void adiciona::BuildWindow() {
+  setObjectName(QStringLiteral("adiciona"));
+  setWindowTitle(QStringLiteral("Adiciona arquivos"));
+  setFixedSize(Px(kOuterWidth), Px(kOuterHeight));
+
+  image1_ = new QLabel(this);
+  image1_->setObjectName(QStringLiteral("Image1"));
+  Place(image1_, 240, 120, 480, 480);
+  image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetPicture(QGuiApplication::windowIcon());
+
+  titleb_ = new QLabel(QStringLiteral("Adiciona arquivos"), this);
+  titleb_->setObjectName(QStringLiteral("Titleb"));
+  Place(titleb_, 720, 120, 4410, 465);
+  titleb_->setAlignment(Qt::AlignCenter);
+  titleb_->setAutoFillBackground(false);
+  titleb_->setFont(DesignFont(QStringLiteral("Courier New"), 20.25, true));
+  QPalette blue = titleb_->palette();
+  blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  titleb_->setPalette(blue);
+  titleb_->installEventFilter(this);
+
+  drive1_ = new DriveList(this);
+  drive1_->setObjectName(QStringLiteral("Drive1"));
+  Place(drive1_, 480, 840, 3375, 315);
+  Background(drive1_, QColor(255, 128, 128));
+
+  dir1_ = new FolderList(this);
+  dir1_->setObjectName(QStringLiteral("Dir1"));
+  Place(dir1_, 480, 1200, 4335, 1665);
+  Background(dir1_, QColor(128, 255, 255));
+
+  file1_ = new FileList(this);
+  file1_->setObjectName(QStringLiteral("File1"));
+  Place(file1_, 480, 2880, 4335, 1395);
+  Background(file1_, QColor(128, 255, 128));
+  file1_->SetPath(dir1_->Path());
+  file1_->SetPattern(kMediaPattern);
+  file1_->installEventFilter(this);
+
+  lstFiles_ = new QListWidget(this);
+  lstFiles_->setObjectName(QStringLiteral("LstFiles"));
+  Place(lstFiles_, 480, 4320, 4335, 1395);
+  Background(lstFiles_, QColor(255, 255, 128));
+  lstFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstFiles_->installEventFilter(this);
+
+  lstOrg_ = new QListWidget(this);
+  lstOrg_->setObjectName(QStringLiteral("LstOrg"));
+  lstOrg_->hide();
+
+  connect(MakeButton("arquivos_sel", QStringLiteral("Adiciona o arquivo selecionado"), 120, 9.75),
+          &QPushButton::clicked, this, [this] { HandOver(); });
+  connect(MakeButton("adiciona_arq", QStringLiteral("Adiciona todos os arquivos"), 1800, 9.75),
+          &QPushButton::clicked, this, [this] { AddAllFiles(); });
+  WrappingHoverButton* cancela = MakeButton("cancela", QStringLiteral("Cancela"), 3480, 12);
+  cancela->HoverBackColor(kYellow);
+  connect(cancela, &QPushButton::clicked, this, [this] { close(); });
+
+  connect(drive1_, &DriveList::Changed, this, [this] { OnDriveChosen(); });
+  connect(dir1_, &FolderList::Changed, this, [this] { file1_->SetPath(dir1_->Path()); });
+  connect(file1_, &QListWidget::itemDoubleClicked, this, [this] { AddChosenFile(); });
+}
+
+WrappingHoverButton* adiciona::MakeButton(const char* name, const QString& caption, int left,
+                                          double points) {
+  auto* button = new WrappingHoverButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  Place(button, left, 5880, 1695, 975);
+  button->setFont(DesignFont(QStringLiteral("Times New Roman"), points, true));
+  button->HoverForeColor(kRed);
+  return button;
+}
+
+void adiciona::SetPlayerLists(QListWidget& lst, QListWidget& lstPlay) {
+  playerLst_ = &lst;
+  playerLstPlay_ = &lstPlay;
+}
+
+void adiciona::SetPicture(const QIcon& icon) {
+  setWindowIcon(icon);
+  image1_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(image1_->size()));
+}
+
+void adiciona::SetMode(bool playlistMode) {
+  if (!playlistMode) {
+    file1_->SetPattern(kMediaPattern);
+    return;
+  }
+  file1_->SetPattern(kPlaylistPattern);
+  file1_->SetPath(programFolder_ + "/Playlists");
+}
+
+void adiciona::OnDriveChosen() {
+  // A volume that cannot be read (not ready, no permission) changes nothing; the list goes
+  // back to the volume the folders are shown from.
+  if (!dir1_->SetRoot(drive1_->Drive())) drive1_->ShowDriveOf(dir1_->Path());
+}
+
+void adiciona::AddChosenFile() {
+  const int index = file1_->ChosenIndex();
+  if (index < 0) return;  // nothing chosen: no folder-only entry is made
+  const std::string name = file1_->FileName(index);
+  const std::string path = FullPath(file1_->Path(), name);
+  if (file1_->Pattern() == kPlaylistPattern) {
+    LoadPlaylist(path, *lstOrg_, *lstFiles_);
+    return;
+  }
+  AppendEntry(*lstOrg_, path);
+  AppendEntry(*lstFiles_, name);
+}
+
+void adiciona::AddAllFiles() {
+  for (int i = 0; i < file1_->count(); ++i) {
+    file1_->setCurrentRow(i);
+    AddChosenFile();
+  }
+}
+
+void adiciona::HandOver() {
+  for (int i = 0; i < lstOrg_->count(); ++i) {
+    // Each list is appended on its own, so a missing one does not stop the other.
+    if (playerLst_) AppendEntry(*playerLst_, EntryText(*lstOrg_, i));
+    if (playerLstPlay_) AppendEntry(*playerLstPlay_, EntryText(*lstFiles_, i));
+  }
+  close();
+}
+
+void adiciona::DeleteChosenEntry() {
+  const int index = SelectedIndex(*lstFiles_);
+  // Each removal is attempted on its own; an index that names no entry removes nothing.
+  RemoveEntry(*lstOrg_, index);
+  RemoveEntry(*lstFiles_, index);
+  lstFiles_->clearSelection();
+  lstFiles_->setCurrentRow(-1);
+}
+
+bool adiciona::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == titleb_) return TitleMouse(event);
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == lstFiles_ && key->key() == Qt::Key_Delete) {
+      DeleteChosenEntry();
+      return true;
+    }
+    if (watched == file1_ && IsEnter(key)) {
+      AddChosenFile();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool adiciona::TitleMouse(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPointF at = mouse->position();
+  if (type == QEvent::MouseButtonPress) {
+    dragging_ = true;
+    dragX_ = WholeUnits(at.x());
+    dragY_ = WholeUnits(at.y());
+    return true;
+  }
+  if (!dragging_) return false;
+  const double rightUnits = at.x() * 15.0 - dragX_;
+  const double downUnits = at.y() * 15.0 - dragY_;
+  move(pos() + QPoint(Px(rightUnits), Px(downUnits)));
+  if (type == QEvent::MouseButtonRelease) dragging_ = false;
+  return true;
+}
+
+void adiciona::FitOuterSize() {
+  // The outer size counts the frame, known only once the window manager has framed the window.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize client(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
+  if (client != size()) setFixedSize(client);
+}
+
+void adiciona::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterSize();
+}
+
+void adiciona::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterSize();
+  // Centred when it opens on its own; a window its opener has placed (the player puts it at
+  // its side) stays there.
+  if (testAttribute(Qt::WA_Moved)) return;
+  if (QScreen* screen = this->screen()) {
+    QRect outer = frameGeometry();
+    outer.moveCenter(screen->availableGeometry().center());
+    move(outer.topLeft());
+  }
+}
+
+void adiciona::closeEvent(QCloseEvent* event) {
+  // The unload: what was collected is dropped.
+  lstOrg_->clear();
+  lstFiles_->clear();
+  dragging_ = false;
+  QWidget::closeEvent(event);
+}
+
+}  // namespace melvora

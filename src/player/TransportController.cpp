@@ -1,0 +1,225 @@
+#include "player/TransportController.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/media/media_control.h"
+#include "player/LayoutUnits.h"
+#include "player/TimeText.h"
+
+namespace melvora {
+namespace {
+
+constexpr uint32_t kLengthReplySize = 128;
+
+uint32_t PlatformChannel(const std::string& command, char* reply, uint32_t replyLength) {
+  return platform::mciSendStringA(command.c_str(), reply, replyLength);
+}
+
+}  // namespace
+
+TransportController::TransportController(MediaChannel channel, PlaylistSelection& playlist,
+                                         QObject* parent)
+    : QObject(parent),
+      channel_(channel ? std::move(channel) : MediaChannel(&PlatformChannel)),
+      playlist_(playlist) {
+  timer1_.setInterval(10);
+  connect(&timer1_, &QTimer::timeout, this, &TransportController::PositionTick);
+  playNxt_.setInterval(1);
+  connect(&playNxt_, &QTimer::timeout, this, &TransportController::AdvanceTick);
+}
+
+uint32_t TransportController::Send(const std::string& command, char* reply, uint32_t replyLength) {
+  return channel_(command, reply, replyLength);
+}
+
+void TransportController::RebuildOperand() {
+  size_t first = currentPath_.find_first_not_of(' ');
+  std::string trimmed;
+  if (first != std::string::npos) {
+    size_t last = currentPath_.find_last_not_of(' ');
+    trimmed = currentPath_.substr(first, last - first + 1);
+  }
+  deviceOperand_ = "\"" + trimmed + "\"";
+}
+
+void TransportController::EnableTimer1() {
+  // Enabling a running timer leaves its rhythm alone.
+  if (!timer1_.isActive() && !ticksStopped_) timer1_.start();
+}
+
+void TransportController::lbltxt(std::string text) {
+  lbltxt_ = std::move(text);
+  emit LbltxtChanged(lbltxt_);
+}
+
+// ---- transport ----------------------------------------------------------------------------
+
+void TransportController::PlayAction(int16_t code) {
+  switch (code) {
+    case 0:
+      if (paused_) {
+        paused_ = false;
+        Send("play " + deviceOperand_);
+        EnableTimer1();
+        return;
+      }
+      lbltxt(playlist_.EntryPath(playlist_.SelectedIndex()));
+      currentPath_ = lbltxt_;
+      Send("close " + deviceOperand_);
+      RebuildOperand();
+      Send("open " + deviceOperand_);
+      Send("play " + deviceOperand_);
+      EnableTimer1();
+      return;
+    case 1:
+      if (paused_) {
+        paused_ = false;
+        Send("play " + deviceOperand_);
+        return;
+      }
+      paused_ = true;
+      RebuildOperand();
+      Send("Stop " + deviceOperand_);
+      positionSeconds_ = 0;
+      lengthSeconds_ = 1;
+      return;
+    case 2:
+      RebuildOperand();
+      Send("close " + deviceOperand_);
+      return;
+    default:
+      return;
+  }
+}
+
+void TransportController::Avancar() {
+  positionSeconds_ = lengthSeconds_;
+  WakeAdvance();
+}
+
+void TransportController::Retroceder() {
+  int index = playlist_.SelectedIndex();
+  if (index <= 0) return;
+  playlist_.SelectIndex(index - 1);
+  PlayAction(0);
+}
+
+// ---- position display and seek ------------------------------------------------------------
+
+std::string TransportController::GetPositionText() {
+  RebuildOperand();
+  Send("set " + deviceOperand_ + " time format milliseconds");
+  Send("status " + deviceOperand_ + " position", positionReply_.data(),
+       uint32_t(positionReply_.size()));
+  double number = 0;
+  double s = 0;
+  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number))
+    s = RoundHalfEven(number / 1000.0);
+  s = std::clamp(s, double(INT32_MIN), double(INT32_MAX));
+  positionSeconds_ = static_cast<int32_t>(s);
+  return ElapsedText(positionSeconds_);
+}
+
+std::string TransportController::GetLengthText() {
+  RebuildOperand();
+  std::array<char, kLengthReplySize> reply{};
+  Send("set " + deviceOperand_ + " time format ms", reply.data(), kLengthReplySize);
+  Send("status " + deviceOperand_ + " length", reply.data(), kLengthReplySize);
+  Send("set " + deviceOperand_ + " time format frames");
+  int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
+  lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));
+  return melvora::FormatDuration(ms);
+}
+
+std::string TransportController::FormatDuration(int32_t ms) { return melvora::FormatDuration(ms); }
+
+bool TransportController::IsPlaying() {
+  Send("status " + deviceOperand_ + " mode", modeReply_.data(), uint32_t(modeReply_.size()));
+  return std::strncmp(modeReply_.data(), "playing", 7) == 0;
+}
+
+void TransportController::SeekTo(int64_t seconds) {
+  RebuildOperand();
+  const std::string target = std::to_string(seconds * 1000);
+  Send("set " + deviceOperand_ + " time format milliseconds");
+  if (IsPlaying())
+    Send("play " + deviceOperand_ + " from " + target);
+  else
+    Send("seek " + deviceOperand_ + " to " + target);
+}
+
+void TransportController::SeekToPlace(double sliderLeft) {
+  // The bar's offset from the window's edge is not taken off: the slider's own left edge,
+  // divided by the scale, is the target.
+  if (unitsPerSecond_ != 0) SeekTo(static_cast<int64_t>(std::floor(sliderLeft / unitsPerSecond_)));
+}
+
+void TransportController::PositionTick() {
+  std::string text = GetPositionText();
+  text += " / ";
+  text += GetLengthText();
+  if (text != timeText_) {  // changes once a second
+    timeText_ = std::move(text);
+    emit TimeTextChanged(QString::fromStdString(timeText_));
+  }
+  if (lengthSeconds_ != 0) {
+    unitsPerSecond_ = static_cast<int16_t>(RoundHalfEven(kSliderTravel / lengthSeconds_));
+    // Placed also while the user drags the slider.
+    emit SliderPlaced(double(unitsPerSecond_) * double(positionSeconds_) + kSliderStart);
+  }
+  WakeAdvance();
+}
+
+// ---- track advance ------------------------------------------------------------------------
+
+bool TransportController::AdvanceDue() const {
+  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && playlist_.EntryCount() >= 1;
+}
+
+void TransportController::WakeAdvance() {
+  if (playNxtEnabled_ && !ticksStopped_ && !playNxt_.isActive() && AdvanceDue()) playNxt_.start();
+}
+
+void TransportController::PlayNxtEnabled(bool enabled) {
+  playNxtEnabled_ = enabled;
+  if (enabled) {
+    // The first tick after the load comes as the free-running timer's would.
+    if (!ticksStopped_) playNxt_.start();
+  } else {
+    playNxt_.stop();
+  }
+}
+
+void TransportController::StopTicks() {
+  ticksStopped_ = true;
+  timer1_.stop();
+  PlayNxtEnabled(false);
+}
+
+void TransportController::AdvanceTick() {
+  if (!AdvanceDue()) {
+    playNxt_.stop();  // sleeps until a value it reads changes
+    return;
+  }
+  PlayAction(2);
+  int index = playlist_.SelectedIndex();
+  if (index == playlist_.EntryCount() - 1) {
+    playlist_.SelectIndex(0);
+    PlayAction(0);
+  } else {
+    playlist_.SelectIndex(index + 1);
+  }
+  PlayAction(0);
+  // The two values still hold the ended entry's equal pair until the next position tick; this
+  // timer runs ten times as often, so without this it would skip entry after entry. The pair
+  // that the pause uses holds the advance off until the tick reads the new entry.
+  positionSeconds_ = 0;
+  lengthSeconds_ = 1;
+  playNxt_.stop();
+}
+
+}  // namespace melvora

@@ -1,0 +1,135 @@
+#pragma once
+// The player's transport: the play action, the device operand, the position and length
+// queries, the position tick (Timer1), the track advance (PlayNxt) and seeking. It holds no
+// widget: it reads and selects entries through a PlaylistSelection, sends every command through
+// its MediaChannel, and tells whoever shows it about the time text, the slider's place and the
+// selected entry's path through its signals. Tests drive it alone.
+//
+// Every member runs on the user-interface thread (callers, both timers, the signals, which are
+// emitted synchronously). The transport refers to its playlist and never owns it: the playlist
+// outlives the transport.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "player/PlaylistSelection.h"
+
+namespace melvora {
+
+class TransportController : public QObject {
+  Q_OBJECT
+ public:
+  // One command to the media service: command text, reply buffer (may be null when replyLength
+  // is 0), reply length counting the NUL. Returns the service's result code, which the
+  // transport never examines.
+  using MediaChannel =
+      std::function<uint32_t(const std::string& command, char* reply, uint32_t replyLength)>;
+
+  // An empty channel sends to the platform's media control service.
+  TransportController(MediaChannel channel, PlaylistSelection& playlist, QObject* parent = nullptr);
+
+  TransportController(const TransportController&) = delete;
+  TransportController& operator=(const TransportController&) = delete;
+
+  // 0 play, 1 pause or resume, 2 close. Other codes do nothing. Every step is attempted even
+  // when the one before it failed.
+  void PlayAction(int16_t code);
+  // "Avançar": the position becomes the length, so the advance moves on at its next tick when
+  // that comes before the next position tick.
+  void Avancar();
+  // "Retroceder": plays the entry before the selected one; nothing on the first entry or with
+  // nothing selected.
+  void Retroceder();
+
+  // Position display and seek.
+  std::string GetPositionText();
+  std::string GetLengthText();
+  static std::string FormatDuration(int32_t ms);
+  bool IsPlaying();
+  void SeekTo(int64_t seconds);
+  // Seeks to the place of a slider whose left edge stands at sliderLeft (layout units from the
+  // window's edge): floor(sliderLeft / UnitsPerSecond) seconds. Does nothing while
+  // UnitsPerSecond is 0.
+  void SeekToPlace(double sliderLeft);
+
+  // The two timers' work, one tick each.
+  void PositionTick();  // Timer1
+  void AdvanceTick();   // PlayNxt
+  // Wakes the advance timer when the values its tick reads can advance; the owner calls it when
+  // the number of entries grows.
+  void WakeAdvance();
+  // Stops both timers for good: nothing starts them again. Part of the window's orderly end.
+  void StopTicks();
+
+  // State.
+  bool Paused() const { return paused_; }
+  int32_t PositionSeconds() const { return positionSeconds_; }
+  void PositionSeconds(int32_t value) {
+    positionSeconds_ = value;
+    WakeAdvance();
+  }
+  int32_t LengthSeconds() const { return lengthSeconds_; }
+  void LengthSeconds(int32_t value) {
+    lengthSeconds_ = value;
+    WakeAdvance();
+  }
+  int16_t UnitsPerSecond() const { return unitsPerSecond_; }
+  // The full path of the selected entry, the hand-over from selection to play.
+  const std::string& lbltxt() const { return lbltxt_; }
+  void lbltxt(std::string text);
+  const std::string& CurrentPath() const { return currentPath_; }
+  const std::string& DeviceOperand() const { return deviceOperand_; }
+
+  // The position timer (10 ms), off until the first play, never stopped before the end.
+  QTimer& Timer1() { return timer1_; }
+  // The advance timer (1 ms). It is enabled from the window's load for the window's whole life,
+  // but sleeps while its condition cannot hold: it wakes whenever a value its tick reads
+  // changes to a pair that can advance, and goes back to sleep after a tick. Every tick that
+  // could act therefore comes within the millisecond a free-running 1 ms timer's would, and the
+  // thousand empty ticks a second cost nothing. Tests that run the ticks themselves disable it.
+  QTimer& PlayNxt() { return playNxt_; }
+  bool PlayNxtEnabled() const { return playNxtEnabled_; }
+  void PlayNxtEnabled(bool enabled);
+
+ signals:
+  // lbltxt changed to text.
+  void LbltxtChanged(const std::string& text);
+  // The position tick's text, elapsed + " / " + total; emitted when it differs from the last.
+  void TimeTextChanged(const QString& text);
+  // The position tick placed the slider's left edge at left (layout units from the window's
+  // edge); not emitted while the length reads 0.
+  void SliderPlaced(double left);
+
+ private:
+  uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
+  void RebuildOperand();
+  void EnableTimer1();
+  bool AdvanceDue() const;
+
+  MediaChannel channel_;
+  PlaylistSelection& playlist_;
+
+  QTimer timer1_;
+  QTimer playNxt_;
+  bool playNxtEnabled_ = false;
+  bool ticksStopped_ = false;
+
+  std::string lbltxt_;
+  std::string currentPath_;
+  std::string deviceOperand_;
+  bool paused_ = false;
+  int32_t positionSeconds_ = 0;
+  int32_t lengthSeconds_ = 0;
+  int16_t unitsPerSecond_ = 0;
+  std::string timeText_;  // the last text TimeTextChanged carried
+  // Reply buffers of the position and mode queries: live as long as the transport, never
+  // cleared, so a failed query repeats the previous reply.
+  std::array<char, 30> positionReply_{};
+  std::array<char, 30> modeReply_{};
+};
+
+}  // namespace melvora
