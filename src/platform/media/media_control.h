@@ -67,7 +67,7 @@ std::string mciErrorText(MCIERROR code);
 class MediaEngine;  // media_engine.h
 
 // The engine behind the service. The default is the libmpv engine; tests install the simulated
-// one. Installing an engine closes every device opened through the previous one.
+// one. Installing an engine first closes every open device (platform/core/backend_slot.h).
 void setMediaEngine(std::shared_ptr<MediaEngine> engine);
 std::shared_ptr<MediaEngine> mediaEngine();
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
+#include "platform/core/backend_slot.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
@@ -12,18 +12,21 @@
 namespace melvora::platform {
 namespace {
 
-// The backend in use and the open mixers. The backend is guarded by the mutex; the table
-// guards itself.
+void closeEveryMixer();
+
+// The open mixers and the backend in use; each guards itself.
 struct Mixers {
-  std::mutex mutex;
-  std::shared_ptr<MixerBackend> backend;
   HandleTable<HMIXER, MixerDevice> open{0x7010, 4};
+  BackendSlot<MixerBackend> backend{MakePulseMixerBackend, closeEveryMixer};
 };
 
 Mixers& mixers() {
   static Mixers m;
   return m;
 }
+
+// Closing a mixer is dropping its handle; the device object goes with its last user.
+void closeEveryMixer() { mixers().open.removeAll(); }
 
 std::shared_ptr<MixerDevice> find(HMIXEROBJ h) { return mixers().open.find(h); }
 
@@ -93,17 +96,10 @@ bool detailsOk(const MIXERCONTROLDETAILS* d) {
 }  // namespace
 
 void setMixerBackend(std::shared_ptr<MixerBackend> backend) {
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  m.backend = std::move(backend);
+  mixers().backend.install(std::move(backend));
 }
 
-std::shared_ptr<MixerBackend> mixerBackend() {
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  if (!m.backend) m.backend = MakePulseMixerBackend();
-  return m.backend;
-}
+std::shared_ptr<MixerBackend> mixerBackend() { return mixers().backend.get(); }
 
 MMRESULT mixerOpen(HMIXER* handle, UINT id, std::uintptr_t, std::uintptr_t, DWORD flags) {
   if (handle) *handle = 0;

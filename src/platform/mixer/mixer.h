@@ -140,6 +140,7 @@ MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, D
 class MixerBackend;  // mixer_backend.h
 
 // The backend behind the service. The default is PulseAudio; tests install the simulation.
+// Installing a backend first closes every open mixer handle (platform/core/backend_slot.h).
 void setMixerBackend(std::shared_ptr<MixerBackend> backend);
 std::shared_ptr<MixerBackend> mixerBackend();
 

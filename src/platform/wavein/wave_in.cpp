@@ -1,8 +1,8 @@
 #include "platform/wavein/wave_in.h"
 
 #include <cstring>
-#include <mutex>
 
+#include "platform/core/backend_slot.h"
 #include "platform/core/handle_table.h"
 #include "platform/wavein/wave_in_backend.h"
 #include "platform/wavein/wave_in_pulse.h"
@@ -17,13 +17,13 @@ struct OpenDevice {
   HWND window = 0;
 };
 
-// The backend in use (guarded by the mutex) and the handles of open devices (the table guards
-// itself). User-interface thread only; the locks keep a stray call from another thread from
-// corrupting them.
+void closeEveryDevice();
+
+// The handles of open devices and the backend in use; each guards itself. User-interface
+// thread only; the locks keep a stray call from another thread from corrupting them.
 struct Devices {
-  std::mutex mutex;
-  std::shared_ptr<WaveInBackend> backend;
   HandleTable<HWAVEIN, OpenDevice> open{0x5010, 4};
+  BackendSlot<WaveInBackend> backend{MakePulseWaveInBackend, closeEveryDevice};
 };
 
 Devices& devices() {
@@ -43,20 +43,32 @@ bool formatOk(const WAVEFORMATEX& f) {
          f.nSamplesPerSec <= 192000;
 }
 
+// The last step of closing a device that is out of the table and whose stream was stopped:
+// the backend is done with the queue once the stream is gone, the device's overruns join its
+// backend's count, and the caller hears MM_WIM_CLOSE.
+void finishClose(HWAVEIN handle, OpenDevice& dev) {
+  dev.stream.reset();
+  dev.backend->AddOverruns(dev.queue->Overruns());
+  if (dev.window) PostMessageA(dev.window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
+}
+
+// Every device, when the backend is swapped: its queued buffers come back as on
+// waveInReset, then it closes.
+void closeEveryDevice() {
+  for (auto& [handle, dev] : devices().open.removeAll()) {
+    dev->stream->Stop();
+    dev->queue->ReturnAll();
+    finishClose(handle, *dev);
+  }
+}
+
 }  // namespace
 
 void setWaveInBackend(std::shared_ptr<WaveInBackend> backend) {
-  Devices& d = devices();
-  std::lock_guard lock(d.mutex);
-  d.backend = std::move(backend);
+  devices().backend.install(std::move(backend));
 }
 
-std::shared_ptr<WaveInBackend> waveInBackend() {
-  Devices& d = devices();
-  std::lock_guard lock(d.mutex);
-  if (!d.backend) d.backend = MakePulseWaveInBackend();
-  return d.backend;
-}
+std::shared_ptr<WaveInBackend> waveInBackend() { return devices().backend.get(); }
 
 UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
 
@@ -157,10 +169,8 @@ MMRESULT waveInClose(HWAVEIN handle) {
   if (!dev) return MMSYSERR_INVALHANDLE;
   if (!dev->queue->Empty()) return WAVERR_STILLPLAYING;
   dev->stream->Stop();
-  dev->stream.reset();  // the backend thread is done with the queue after this
-  dev->backend->AddOverruns(dev->queue->Overruns());
   devices().open.remove(handle);
-  if (dev->window) PostMessageA(dev->window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
+  finishClose(handle, *dev);
   return MMSYSERR_NOERROR;
 }
 

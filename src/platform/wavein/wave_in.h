@@ -111,7 +111,9 @@ DWORD WaveHeaderFlags(const WAVEHDR& header);
 class WaveInBackend;  // wave_in_backend.h
 
 // The backend behind the service. The default is PulseAudio; tests install the simulation.
-// Installing a backend while devices are open leaves those handles with the old backend.
+// Installing a backend first closes every open device: its queued buffers come back as on
+// waveInReset, MM_WIM_CLOSE is posted, and its handle is no longer valid (the rule of every
+// service's backend slot, platform/core/backend_slot.h).
 void setWaveInBackend(std::shared_ptr<WaveInBackend> backend);
 std::shared_ptr<WaveInBackend> waveInBackend();
 

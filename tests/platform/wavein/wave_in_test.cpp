@@ -234,6 +234,30 @@ TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally
   EXPECT_EQ(waveInClose(h), 0u);
 }
 
+TEST_F(WaveInSim, InstallingABackendClosesOpenDevicesAndHandsTheirBuffersBack) {
+  HWAVEIN h = open(MakePCMFormat(8000, 1, 16));
+  Buffer a(8), b(8);
+  startWith(h, {&a, &b});
+  sim->Feed(std::vector<uint8_t>(2, 1));
+  DeliverPosted();
+  messages.clear();
+  auto other = std::make_shared<SimulatedWaveIn>();
+  other->AddDevice("Outro");
+  setWaveInBackend(other);
+  EXPECT_FALSE(sim->HasOpenStream());
+  // Both come back, the partly filled one with its bytes, and nothing is written after.
+  EXPECT_EQ(WaveHeaderFlags(a.hdr), WHDR_PREPARED | WHDR_DONE);
+  EXPECT_EQ(a.hdr.dwBytesRecorded, 2u);
+  EXPECT_EQ(WaveHeaderFlags(b.hdr), WHDR_PREPARED | WHDR_DONE);
+  EXPECT_EQ(b.hdr.dwBytesRecorded, 0u);
+  DeliverPosted();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(dataMessages(), (std::vector<LPARAM>{LPARAM(&a.hdr), LPARAM(&b.hdr)}));
+  EXPECT_EQ(messages[2].first, MM_WIM_CLOSE);
+  EXPECT_EQ(waveInClose(h), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveInGetNumDevs(), 1u);
+}
+
 TEST(WaveInNames, DeviceNamesAreCutTo31BytesAtACharacterBoundary) {
   struct Case {
     std::string in, out;
