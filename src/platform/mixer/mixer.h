@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/wavein/wave_in.h"
+#include "platform/core/integer_types.h"
+#include "platform/core/mm_result.h"
+#include "platform/core/wave_mapper.h"
 
 namespace melvora::platform {
 

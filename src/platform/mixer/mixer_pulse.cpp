@@ -1,6 +1,7 @@
 #include "platform/mixer/mixer_pulse.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
@@ -173,5 +174,15 @@ std::string PulsePortForMux(const PulseSource& src, DWORD items, const uint32_t*
 }
 
 std::shared_ptr<MixerBackend> MakePulseMixerBackend() { return std::make_shared<PulseMixer>(); }
+
+uint32_t PulseToMixerVolume(pa_volume_t v) {
+  double scaled = std::nearbyint(double(v) * 65535.0 / double(PA_VOLUME_NORM));
+  return scaled >= 65535.0 ? 65535u : static_cast<uint32_t>(scaled);
+}
+
+pa_volume_t MixerToPulseVolume(uint32_t v) {
+  if (v > 65535u) v = 65535u;
+  return static_cast<pa_volume_t>(std::nearbyint(double(v) * double(PA_VOLUME_NORM) / 65535.0));
+}
 
 }  // namespace melvora::platform

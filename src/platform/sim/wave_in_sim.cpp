@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/core/bytes.h"
+#include "platform/core/text.h"
+#include "platform/wavein/wave_in_queue.h"
 
 namespace melvora::platform {
 
@@ -60,7 +62,7 @@ bool SimulatedWaveIn::DeviceCaps(UINT index, WAVEINCAPSA& caps) {
   if (!d.rawName.empty()) {
     std::memcpy(caps.szPname, d.rawName.data(), std::min<std::size_t>(d.rawName.size(), 32));
   } else {
-    CopyDeviceName(d.name, caps.szPname);
+    CopyNameField(d.name, caps.szPname);
   }
   caps.dwFormats = d.formats;
   caps.wChannels = 2;

@@ -5,6 +5,7 @@
 #include "platform/core/backend_slot.h"
 #include "platform/core/handle_table.h"
 #include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_queue.h"
 #include "platform/wavein/wave_in_pulse.h"
 
 namespace melvora::platform {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_queue.h"
 
 namespace melvora::platform {
 namespace {
