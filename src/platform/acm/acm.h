@@ -5,10 +5,9 @@
 //
 // Contract (user-interface thread; a stream is used by one thread at a time):
 //  - acmStreamOpen accepts a 16-bit PCM source (1..192000 Hz, 1 or 2 channels) and a
-//    destination record that acm_formats can describe (see IsSupportedDestination): PCM at any
-//    rate with 8 or 16 bits and 1 or 2 channels; A-law, u-law, IMA ADPCM, Microsoft ADPCM,
-//    GSM 6.10 and MPEG Layer-3 at the source's rate and channel count. Anything else is
-//    ACMERR_NOTPOSSIBLE.
+//    destination record that acm_formats can describe: PCM at any rate with 8 or 16 bits and
+//    1 or 2 channels; A-law, u-law, IMA ADPCM, Microsoft ADPCM, GSM 6.10 and MPEG Layer-3 at
+//    the source's rate and channel count. Anything else is ACMERR_NOTPOSSIBLE.
 //  - acmStreamSize(ACM_STREAMSIZEF_SOURCE) answers a destination size that always holds what
 //    one conversion of that many source bytes produces, flush included.
 //  - acmStreamConvert with ACM_STREAMCONVERTF_BLOCKALIGN consumes only whole source blocks and

@@ -5,8 +5,8 @@
 //  - A HANDLE is an open descriptor; INVALID_HANDLE_VALUE (-1) means none.
 //  - CreateFileA with CREATE_ALWAYS creates the file or truncates an existing one. Files are
 //    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
-//    are written here, so a recorder's file can be watched growing. Share flags are accepted as
-//    the platform knows them but POSIX files are always shared.
+//    are written here, so a recorder's file can be watched growing. Share flags are accepted,
+//    so callers still say what they allow, and change nothing: POSIX files are always shared.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
 //  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
