@@ -17,9 +17,9 @@
 //  - The header's buffers belong to the caller and must outlive the preparation.
 //  - AcmStream owns a stream handle and closes it when it dies.
 #include <cstdint>
-#include <utility>
 
 #include "platform/core/mm_result.h"
+#include "platform/core/unique_handle.h"
 #include "platform/core/wave_format.h"
 
 class QWidget;
@@ -94,28 +94,12 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose);
 MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc);
 
-class AcmStream {
- public:
-  AcmStream() = default;
-  explicit AcmStream(HACMSTREAM h) : h_(h) {}
-  AcmStream(const AcmStream&) = delete;
-  AcmStream& operator=(const AcmStream&) = delete;
-  AcmStream(AcmStream&& o) noexcept : h_(std::exchange(o.h_, 0)) {}
-  AcmStream& operator=(AcmStream&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, 0);
-    }
-    return *this;
-  }
-  ~AcmStream() { reset(); }
-  HACMSTREAM get() const { return h_; }
-  void reset() {
-    if (h_ != 0) acmStreamClose(std::exchange(h_, 0), 0);
-  }
+namespace detail {
+inline bool CloseAcmStream(HACMSTREAM stream) {
+  return acmStreamClose(stream, 0) == MMSYSERR_NOERROR;
+}
+}  // namespace detail
 
- private:
-  HACMSTREAM h_ = 0;
-};
+using AcmStream = UniqueHandle<HACMSTREAM, 0, detail::CloseAcmStream>;
 
 }  // namespace melvora::platform

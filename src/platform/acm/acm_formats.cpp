@@ -86,6 +86,28 @@ uint32_t MsAdpcmSamplesPerBlock(uint32_t blockAlign, uint16_t channels) {
 
 uint32_t Mp3SamplesPerFrame(uint32_t rate) { return rate >= 32000 ? 1152 : 576; }
 
+namespace {
+
+using SamplesPerBlock = uint32_t (*)(uint32_t blockAlign, uint16_t channels);
+
+// The record of a 4-bit ADPCM format (w holds its tag, rate and channels) up to the extra
+// bytes' first word, the samples per block; cbSize counts every extra byte, the ones the
+// caller appends after this word included.
+std::vector<uint8_t> AdpcmRecordStart(WAVEFORMATEX w, SamplesPerBlock samplesPerBlock,
+                                      uint16_t cbSize) {
+  const uint32_t align = AdpcmBlockAlign(w.nSamplesPerSec, w.nChannels);
+  const uint32_t spb = samplesPerBlock(align, w.nChannels);
+  w.wBitsPerSample = 4;
+  w.nBlockAlign = static_cast<uint16_t>(align);
+  w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{w.nSamplesPerSec} * align / spb);
+  w.cbSize = cbSize;
+  auto v = Header(w);
+  AppendLE16(v, static_cast<uint16_t>(spb));
+  return v;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t rate,
                                                           uint16_t channels, uint32_t param) {
   if (rate < 1 || rate > kMaxRate || channels < 1 || channels > 2) return std::nullopt;
@@ -106,26 +128,10 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = rate * channels;
       return Header(w);
     }
-    case WAVE_FORMAT_IMA_ADPCM: {
-      const uint32_t align = AdpcmBlockAlign(rate, channels);
-      const uint32_t spb = ImaSamplesPerBlock(align, channels);
-      w.wBitsPerSample = 4;
-      w.nBlockAlign = static_cast<uint16_t>(align);
-      w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
-      w.cbSize = 2;
-      auto v = Header(w);
-      AppendLE16(v, static_cast<uint16_t>(spb));
-      return v;
-    }
+    case WAVE_FORMAT_IMA_ADPCM:
+      return AdpcmRecordStart(w, ImaSamplesPerBlock, 2);
     case WAVE_FORMAT_ADPCM: {
-      const uint32_t align = AdpcmBlockAlign(rate, channels);
-      const uint32_t spb = MsAdpcmSamplesPerBlock(align, channels);
-      w.wBitsPerSample = 4;
-      w.nBlockAlign = static_cast<uint16_t>(align);
-      w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
-      w.cbSize = 32;
-      auto v = Header(w);
-      AppendLE16(v, static_cast<uint16_t>(spb));
+      auto v = AdpcmRecordStart(w, MsAdpcmSamplesPerBlock, 32);
       AppendLE16(v, static_cast<uint16_t>(kMsAdpcmCoefficients.size()));
       for (const auto& c : kMsAdpcmCoefficients) {
         AppendLE16(v, static_cast<uint16_t>(c[0]));

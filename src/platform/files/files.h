@@ -13,9 +13,9 @@
 //    full 64-bit value.
 //  - UniqueFile owns a handle and closes it when it dies.
 #include <cstdint>
-#include <utility>
 
 #include "platform/core/integer_types.h"
+#include "platform/core/unique_handle.h"
 
 namespace melvora::platform {
 
@@ -56,32 +56,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL CloseHandle(HANDLE file);
 
-class UniqueFile {
- public:
-  UniqueFile() = default;
-  explicit UniqueFile(HANDLE h) : h_(h) {}
-  UniqueFile(const UniqueFile&) = delete;
-  UniqueFile& operator=(const UniqueFile&) = delete;
-  UniqueFile(UniqueFile&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
-  UniqueFile& operator=(UniqueFile&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  ~UniqueFile() { reset(); }
+namespace detail {
+inline bool CloseFile(HANDLE file) { return CloseHandle(file) != 0; }
+}  // namespace detail
 
-  HANDLE get() const { return h_; }
-  // Closes the handle now; the result of the close is returned (true when none was open).
-  bool reset() {
-    if (h_ == INVALID_HANDLE_VALUE) return true;
-    const bool ok = CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
-    return ok;
-  }
-
- private:
-  HANDLE h_ = INVALID_HANDLE_VALUE;
-};
+using UniqueFile = UniqueHandle<HANDLE, INVALID_HANDLE_VALUE, detail::CloseFile>;
 
 }  // namespace melvora::platform

@@ -53,6 +53,15 @@ void finishClose(HWAVEIN handle, OpenDevice& dev) {
   if (dev.window) PostMessageA(dev.window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
 }
 
+// Stops the device's stream, then hands back what giveBack returns of its queue.
+MMRESULT halt(HWAVEIN handle, void (WaveInQueue::*giveBack)()) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  dev->stream->Stop();
+  ((*dev->queue).*giveBack)();
+  return MMSYSERR_NOERROR;
+}
+
 // Every device, when the backend is swapped: its queued buffers come back as on
 // waveInReset, then it closes.
 void closeEveryDevice() {
@@ -149,21 +158,9 @@ MMRESULT waveInStart(HWAVEIN handle) {
   return dev->stream->Start();
 }
 
-MMRESULT waveInStop(HWAVEIN handle) {
-  auto dev = find(handle);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  dev->stream->Stop();
-  dev->queue->ReturnPartial();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveInStop(HWAVEIN handle) { return halt(handle, &WaveInQueue::ReturnPartial); }
 
-MMRESULT waveInReset(HWAVEIN handle) {
-  auto dev = find(handle);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  dev->stream->Stop();
-  dev->queue->ReturnAll();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveInReset(HWAVEIN handle) { return halt(handle, &WaveInQueue::ReturnAll); }
 
 MMRESULT waveInClose(HWAVEIN handle) {
   auto dev = find(handle);

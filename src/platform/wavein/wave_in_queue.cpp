@@ -42,6 +42,14 @@ void WaveInQueue::complete(WAVEHDR* header, DWORD bytes) {
   }
 }
 
+void WaveInQueue::completeFront() {
+  WAVEHDR* h = queue_.front();
+  queue_.pop_front();
+  const DWORD got = filled_;
+  filled_ = 0;
+  complete(h, got);
+}
+
 void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
   while (bytes > 0) {
@@ -68,12 +76,7 @@ void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
       filled_ += static_cast<DWORD>(n);
       bytes -= n;
     }
-    if (filled_ >= capacity) {
-      queue_.pop_front();
-      DWORD got = filled_;
-      filled_ = 0;
-      complete(h, got);
-    }
+    if (filled_ >= capacity) completeFront();
   }
 }
 
@@ -82,22 +85,12 @@ void WaveInQueue::CountOverrun() { ++overruns_; }
 void WaveInQueue::ReturnPartial() {
   std::lock_guard lock(mutex_);
   if (queue_.empty() || filled_ == 0) return;
-  WAVEHDR* h = queue_.front();
-  queue_.pop_front();
-  DWORD got = filled_;
-  filled_ = 0;
-  complete(h, got);
+  completeFront();
 }
 
 void WaveInQueue::ReturnAll() {
   std::lock_guard lock(mutex_);
-  while (!queue_.empty()) {
-    WAVEHDR* h = queue_.front();
-    queue_.pop_front();
-    DWORD got = filled_;
-    filled_ = 0;
-    complete(h, got);
-  }
+  while (!queue_.empty()) completeFront();
 }
 
 void WaveInQueue::MarkLost() {

@@ -38,6 +38,9 @@ class WaveInQueue {
 
  private:
   void complete(WAVEHDR* header, DWORD bytes);  // with mutex_ held
+  // Takes the front buffer out of the queue and returns it with the bytes it holds (with
+  // mutex_ held, the queue not empty).
+  void completeFront();
 
   const HWAVEIN handle_;
   const HWND window_;
