@@ -1,5 +1,5 @@
 // The wave-input service over the simulated backend: queue order, flags, notifications,
-// stop/reset, refusals and the loss of a device.
+// stop/reset, refusals, the loss of a device and the swap of the backend.
 #include "platform/wavein/wave_in.h"
 
 #include <cstring>
