@@ -1,0 +1,10 @@
+#include "app/InstallWindows.h"
+
+#include "filepicker/InstallAddFiles.h"
+#include "player/PlayerWindow.h"
+
+namespace melvora {
+
+void InstallWindows(PlayerWindow& player) { InstallAddFiles(player); }
+
+}  // namespace melvora
