@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/text.h"
+
 namespace melvora::platform {
 
 namespace {
@@ -15,14 +17,6 @@ struct Word {
 };
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 // A keyword is always a bare word: a quoted "from" is an operand, never the keyword.
 bool isKeyword(const Word& w, std::string_view keyword) {
@@ -94,7 +88,7 @@ class FlagReader {
     for (i_ = 2; i_ < words_.size();) {
       const Word& w = words_[i_];
       if (w.quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
-      const std::string key = lowered(w.text);
+      const std::string key = toLowerAscii(w.text);
       if (!seen_.insert(key).second) return MCIERR_DUPLICATE_FLAGS;
       ++i_;
       if (key == "notify") continue;  // completion messages are never sent: nothing to do
@@ -144,7 +138,7 @@ class FlagReader {
           const Word* t = nullptr;
           const MCIERROR e = value(t, MCIERR_MISSING_STRING_ARGUMENT);
           if (e != MCI_NO_ERROR) return e;
-          const std::string type = lowered(t->text);
+          const std::string type = toLowerAscii(t->text);
           for (std::string_view known : kDeviceTypes)
             if (type == known) {
               cmd_.type = type;
@@ -245,13 +239,6 @@ class FlagReader {
 };
 
 }  // namespace
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;

@@ -17,13 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/integer_types.h"
+
 class QWidget;
 
 namespace melvora::platform {
 
-using DWORD = uint32_t;
-using UINT = uint32_t;
-using BOOL = int32_t;
 using HWND = std::uintptr_t;
 using HINSTANCE = std::uintptr_t;
 using HMENU = std::uintptr_t;
@@ -41,7 +40,8 @@ constexpr int GWL_WNDPROC = -4;
 
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 
-// Last-error codes of this service (thread-local, as the platform's own).
+// Last-error codes of this service. The last error is kept per thread, so a call failing on a
+// backend thread never overwrites the code the user-interface thread is about to read.
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
