@@ -56,14 +56,15 @@ TEST_F(Scope, LoadsWithItsControlsCaptionsAndMinimumSize) {
   }
   EXPECT_NE(w.Scope(0).Surface().BackColor(), w.Scope(0).Surface().ForeColor());
 
-  // The marker's size plus the frame (none on the offscreen platform) is the smallest outer
-  // size, and the window takes it as its limit.
+  // The marker's size plus the frame is the smallest outer size, so the smallest client area
+  // is the marker's.
   auto* shape = w.findChild<QFrame*>(QStringLiteral("Shape"));
   EXPECT_EQ(shape->size(), QSize(65, 23));
   const QSize frame = w.frameGeometry().size() - w.size();
   EXPECT_EQ(w.MinWidth, 65 + frame.width());
   EXPECT_EQ(w.MinHeight, 23 + frame.height());
-  EXPECT_EQ(w.minimumSize(), QSize(w.MinWidth, w.MinHeight));
+  EXPECT_EQ(w.minimumSize() + frame, QSize(w.MinWidth, w.MinHeight));
+  EXPECT_EQ(w.minimumSize(), shape->size());
   EXPECT_EQ(w.frameGeometry().size(), QSize(348, 145));
 }
 
@@ -103,10 +104,10 @@ TEST_F(Scope, TheMinimumSizeProcedureAnswersOnlyTheSizeQuestion) {
   // out there without a negative size.
   w.resize(10, 10);
   QCoreApplication::processEvents();
-  EXPECT_EQ(w.size(), QSize(w.MinWidth, w.MinHeight));
+  EXPECT_EQ(w.frameGeometry().size(), QSize(w.MinWidth, w.MinHeight));
   EXPECT_GE(w.Scope(0).width(), 0);
   EXPECT_GE(w.Scope(0).height(), 0);
-  EXPECT_EQ(w.DevicesBox().width(), w.MinWidth - 13);
+  EXPECT_EQ(w.DevicesBox().width(), w.width() - 13);
 }
 
 struct ListingCase {

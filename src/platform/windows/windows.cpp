@@ -151,17 +151,25 @@ class MinMaxFilter : public QObject {
   }
 
  private:
+  // Track sizes are outer sizes, frame included, as the procedure measures the window; the
+  // widget's limits are client sizes, so the frame the window manager added (none before the
+  // window is shown, or without a window manager) is added going out and taken off coming back.
   void apply(QWidget& w) {
+    const QSize frame = w.frameGeometry().size() - w.geometry().size();
+    const int fw = std::max(0, frame.width());
+    const int fh = std::max(0, frame.height());
+    constexpr int kUnlimited = 1 << 24;
     MINMAXINFO info{};
-    info.ptMinTrackSize = {w.minimumWidth(), w.minimumHeight()};
-    info.ptMaxTrackSize = {std::min(w.maximumWidth(), 1 << 24), std::min(w.maximumHeight(), 1 << 24)};
+    info.ptMinTrackSize = {w.minimumWidth() + fw, w.minimumHeight() + fh};
+    info.ptMaxTrackSize = {std::min(w.maximumWidth(), kUnlimited - fw) + fw,
+                           std::min(w.maximumHeight(), kUnlimited - fh) + fh};
     info.ptMaxSize = info.ptMaxTrackSize;
     SendMessageA(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    const QSize min(std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y));
+    const QSize min(std::max(0, info.ptMinTrackSize.x - fw), std::max(0, info.ptMinTrackSize.y - fh));
     if (w.minimumSize() != min) w.setMinimumSize(min);
-    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x),
-                    std::max(min.height(), info.ptMaxTrackSize.y));
-    if (max.width() < (1 << 24) || max.height() < (1 << 24)) {
+    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x - fw),
+                    std::max(min.height(), info.ptMaxTrackSize.y - fh));
+    if (info.ptMaxTrackSize.x < kUnlimited || info.ptMaxTrackSize.y < kUnlimited) {
       if (w.maximumSize() != max) w.setMaximumSize(max);
     }
   }

@@ -77,8 +77,9 @@ static_assert(sizeof(MINMAXINFO) == 40, "size-limits record is 40 bytes");
 
 // Gives an existing widget a handle, so that its procedure can be replaced in the same way.
 // Whenever the widget is shown or resized its procedure gets WM_GETMINMAXINFO (lParam: a
-// MINMAXINFO holding the widget's current limits) and the widget takes the answer's
-// ptMinTrackSize and ptMaxTrackSize as its limits. The handle dies with the widget.
+// MINMAXINFO holding the widget's current limits as outer sizes, the window manager's frame
+// included) and the widget takes the answer's ptMinTrackSize and ptMaxTrackSize, less that
+// frame, as its client limits. The handle dies with the widget.
 HWND AttachWindow(QWidget* widget);
 QWidget* WindowWidget(HWND window);  // the attached widget, or nullptr
 
