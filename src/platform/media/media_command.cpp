@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/core/text.h"
+
 namespace melvora::platform {
 
 namespace {
@@ -16,14 +18,6 @@ struct Word {
 };
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 // A keyword is always a bare word: a quoted "from" is an operand, never the keyword.
 bool isKeyword(const Word& w, std::string_view keyword) {
@@ -95,7 +89,7 @@ class FlagReader {
     for (i_ = 2; i_ < words_.size();) {
       const Word& w = words_[i_];
       if (w.quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
-      const std::string key = lowered(w.text);
+      const std::string key = toLowerAscii(w.text);
       if (std::find(seen_.begin(), seen_.begin() + seenCount_, key) != seen_.begin() + seenCount_)
         return MCIERR_DUPLICATE_FLAGS;
       if (seenCount_ == seen_.size()) return MCIERR_EXTRA_CHARACTERS;
@@ -148,7 +142,7 @@ class FlagReader {
           const Word* t = nullptr;
           const MCIERROR e = value(t, MCIERR_MISSING_STRING_ARGUMENT);
           if (e != MCI_NO_ERROR) return e;
-          const std::string type = lowered(t->text);
+          const std::string type = toLowerAscii(t->text);
           for (std::string_view known : kDeviceTypes)
             if (type == known) {
               cmd_.type = type;
@@ -253,13 +247,6 @@ class FlagReader {
 };
 
 }  // namespace
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/backend_slot.h"
+#include "platform/core/text.h"
 #include "platform/media/media_command.h"
 #include "platform/media/media_engine.h"
 #include "platform/media/media_engine_default.h"
@@ -48,15 +50,9 @@ class MediaService {
  public:
   ~MediaService() { closeAll(); }
 
-  std::shared_ptr<MediaEngine> engine() {
-    if (!engine_) engine_ = makeDefaultMediaEngine();
-    return engine_;
-  }
+  std::shared_ptr<MediaEngine> engine() { return engine_.get(); }
 
-  void setEngine(std::shared_ptr<MediaEngine> e) {
-    closeAll();
-    engine_ = std::move(e);
-  }
+  void setEngine(std::shared_ptr<MediaEngine> e) { engine_.install(std::move(e)); }
 
   void closeAll() {
     // Destroyed one at a time, newest first, so a device never outlives the table entry that
@@ -233,7 +229,7 @@ class MediaService {
     return MCIERR_INTERNAL;
   }
 
-  std::shared_ptr<MediaEngine> engine_;
+  BackendSlot<MediaEngine> engine_{makeDefaultMediaEngine, [this] { closeAll(); }};
   std::vector<MediaDevice> devices_;
   uint32_t nextId_ = 1;
 };

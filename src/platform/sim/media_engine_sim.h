@@ -24,7 +24,7 @@ class SimulatedMediaEngine : public MediaEngine {
   void addInvalidFile(const std::string& path);
 
   // Moves the clock of every playing device by ms. A device that reaches its length stops
-  // there (mode "stopped", position = length), as a real device does at the end of a file.
+  // there (mode "stopped", position = length), as a libmpv device does at the end of a file.
   void advance(int64_t ms);
 
   // The user closes the engine's own window of every open device (a video's close box): each
