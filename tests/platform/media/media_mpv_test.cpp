@@ -25,6 +25,7 @@
 
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
+#include "platform/media/media_mpv_outputs.h"
 
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
@@ -451,6 +452,31 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Only outputs that are there are tried: a PulseAudio server that answers comes first, a
+// socket nobody listens on, or a runtime folder without PipeWire's socket, adds nothing.
+TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("melvora-outputs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
+  ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", dir.c_str());
+  const bool alsa = std::filesystem::exists("/dev/snd");
+  {
+    ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
+    const std::string list = chooseAudioOutputs();
+    EXPECT_EQ(list.find("pulse"), std::string::npos) << list;
+    EXPECT_EQ(list.find("pipewire"), std::string::npos) << list;
+    if (!alsa) {
+      EXPECT_EQ(list, "null");
+    }
+    EXPECT_EQ(list.substr(list.size() - 4), "null");
+  }
+  if (soundServerReachable()) {
+    EXPECT_EQ(chooseAudioOutputs().rfind("pulse,", 0), 0u);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
   ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
