@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "player/LayoutUnits.h"
+#include "player/OuterSize.h"
 #include "player/Playlist.h"
 #include "player/SeekBar.h"
 
@@ -261,10 +262,7 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PlayerWindow::FitOuterSize() {
-  // The outer size counts the frame, known only once the window manager has framed the window.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
-  if (client != size()) setFixedSize(client);
+  FixOuterSize(*this, QSize(Px(kOuterWidth), Px(kOuterHeight)));
 }
 
 void PlayerWindow::moveEvent(QMoveEvent* event) {
