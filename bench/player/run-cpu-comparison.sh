@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Plays one 30-second MP3 through the player window and through the mpv command line, both with
-# their sound output off, and prints the CPU seconds of each and their ratio. Fails when the
-# player needs more than 1.5 times the CPU of the command line.
+# Plays one 30-second MP3 through the player window and through the mpv command line in the same
+# run, both with their sound output off, and prints the CPU seconds of each whole process and
+# their ratio. The command line gets the options the player's engine sets for itself (no
+# configuration, scripts, on-screen controller, downloader or terminal), so both do the same
+# work. Fails when the player needs more than 1.2 times the CPU of the command line.
 #
 #   bench/player/run-cpu-comparison.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -29,12 +31,13 @@ PY
 player=$(QT_QPA_PLATFORM=offscreen "$bench" "$file")
 echo "$player"
 player_cpu=$(sed -n 's/.*cpu_s=\([0-9.]*\).*/\1/p' <<<"$player")
-mpv_cpu=$(cpu_of mpv --no-config --ao=null --vo=null "$file")
+mpv_cpu=$(cpu_of mpv --no-config --load-scripts=no --osc=no --ytdl=no --terminal=no \
+  --ao=null --vo=null "$file")
 echo "mpv cpu_s=$mpv_cpu"
 python3 - "$player_cpu" "$mpv_cpu" <<'PY'
 import sys
 player, mpv = float(sys.argv[1]), float(sys.argv[2])
 ratio = player / mpv if mpv > 0 else float("inf")
-print(f"ratio player/mpv = {ratio:.2f} (limit 1.50)")
-sys.exit(0 if ratio <= 1.5 else 1)
+print(f"ratio player/mpv = {ratio:.2f} (limit 1.20)")
+sys.exit(0 if ratio <= 1.2 else 1)
 PY

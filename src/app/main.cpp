@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTranslator>
@@ -10,10 +11,10 @@
 #include <clocale>
 #include <csignal>
 
-#include "filepicker/InstallAddFiles.h"
+#include "app/InstallWindows.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
-#include "recorder/InstallRecorder.h"
+#include "player/ProgramPicture.h"
 
 namespace {
 
@@ -59,12 +60,18 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
-  melvora::PlayerWindow window;
-  melvora::InstallAddFiles(window);
-  melvora::InstallRecorder(window);
+  // Every window and message box carries the program's icon unless it sets its own.
+  QApplication::setWindowIcon(melvora::ProgramIcon());
 
-  // SIGTERM (logout, shutdown) and SIGINT end the program as closing its windows does: open
-  // devices closed, every window given its unload.
+  melvora::PlayerWindow window;
+  melvora::InstallWindows(window);
+
+  // A logout asks the program to save its work: it ends as "Sair" does, the playlist saved.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager&) { window.Sair(); });
+
+  // SIGTERM (logout, shutdown) and SIGINT end the program as "Sair" does: the device closed,
+  // the playlist saved, every window given its unload.
   SocketPair signalPipe;
   std::unique_ptr<QSocketNotifier> signalNotifier;
   if (signalPipe.fds[0] >= 0) {
@@ -73,7 +80,7 @@ int main(int argc, char** argv) {
     QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&] {
       char byte;
       [[maybe_unused]] ssize_t n = ::read(signalPipe.fds[0], &byte, 1);
-      window.close();
+      window.Sair();
       QApplication::closeAllWindows();
       QApplication::quit();
     });
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
 
   window.show();
   const int result = app.exec();
-  window.OrderlyEnd();
+  // An end that came past the window (the loop told to quit) still saves the playlist.
+  window.Sair();
   melvora::platform::closeAllMediaDevices();
   // No signal may write into the pipe once it is closed.
   std::signal(SIGTERM, SIG_DFL);

@@ -52,7 +52,7 @@ bool WaveInRecorder::SelectDevice(int32_t index) {
 bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   if (IsRecording()) return false;
 
-  // 1. A fresh ring. Negative counts and sizes make an empty ring / empty buffers.
+  // A fresh ring. Negative counts and sizes make an empty ring / empty buffers.
   const int32_t count = std::max<int32_t>(0, BufferCount_);
   const int32_t size = std::max<int32_t>(0, BufferSize_);
   buffers_.clear();
@@ -60,20 +60,13 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   refused_.assign(static_cast<std::size_t>(count), false);
   ++run_;
 
-  // 2.
+  // The hidden window the device posts MM_WIM_DATA to, intercepted for this recorder.
   CreateNotifyWindow();
 
-  // 3.
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<uint16_t>(channels);
-  format.nSamplesPerSec = static_cast<uint32_t>(rate);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<uint16_t>(channels * 16 / 8);
-  format.nAvgBytesPerSec = static_cast<uint32_t>(format.nBlockAlign) * static_cast<uint32_t>(rate);
-  format.cbSize = 0;
+  // 16-bit PCM at the asked rate and channel count.
+  const WAVEFORMATEX format = MakePCMFormat(rate, channels, 16);
 
-  // 4.
+  // The selected device, notifying the window; on refusal nothing stays open.
   HWAVEIN handle = 0;
   if (waveInOpen(&handle, static_cast<UINT>(SelectedDevice_), &format,
                  static_cast<std::uintptr_t>(NotifyWindow_), 0, CALLBACK_WINDOW) != 0) {
@@ -83,7 +76,8 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   }
   WaveIn_ = handle;
 
-  // 5.
+  // Each slot gets its samples and a prepared header that names its slot in dwUser; a
+  // refused preparation undoes the ones before it and closes the device.
   for (std::size_t i = 0; i < buffers_.size(); ++i) {
     WaveBuffer& b = buffers_[i];
     b.Samples.assign(static_cast<std::size_t>(size / 2), 0);
@@ -104,7 +98,7 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
     }
   }
 
-  // 6. The device starts before the buffers are queued.
+  // The device starts before the buffers are queued.
   if (waveInStart(WaveIn_) != 0) {
     for (auto& b : buffers_) waveInUnprepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR));
     waveInClose(WaveIn_);
@@ -113,7 +107,7 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
     return false;
   }
 
-  // 7.
+  // The whole ring is queued, in slot order.
   for (auto& b : buffers_) waveInAddBuffer(WaveIn_, &b.Header, sizeof(WAVEHDR));
   return true;
 }
@@ -155,18 +149,19 @@ void WaveInRecorder::ReleaseNotifyWindow() {
 void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, WPARAM,
                                      LPARAM lParam, std::intptr_t) {
   if (message != MM_WIM_DATA) return;
-  // 1. Only a header of this run's ring is taken: any other address is not read at all.
+  // Only a header of this run's ring is taken: any other address is not read at all.
   const auto* address = reinterpret_cast<const WAVEHDR*>(lParam);
   auto it = std::find_if(buffers_.begin(), buffers_.end(),
                          [address](const WaveBuffer& b) { return &b.Header == address; });
   if (it == buffers_.end()) return;
-  // 2.
+  // The slot and the byte count, read before the handler runs (it may restart capture).
   const WAVEHDR header = *address;
   const std::size_t slot = header.dwUser;
   if (slot >= buffers_.size()) return;
   int32_t lngLen = static_cast<int32_t>(header.dwBytesRecorded);
   const uint64_t run = run_;
-  // 3. A buffer comes back empty only from a device that went away: it carries nothing.
+  // The handler gets the slot's samples; a failing handler is reported and capture goes on. A
+  // buffer comes back empty only from a device that went away: it carries nothing.
   if (GotData && lngLen > 0) {
     try {
       GotData(buffers_[slot].Samples, lngLen);
@@ -176,7 +171,8 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
       std::fprintf(stderr, "melvora: GotData handler failed\n");
     }
   }
-  // 4. A handler that stopped and restarted capture rebuilt the ring: the old slot is gone.
+  // The buffer goes back into the queue, unless a handler that stopped and restarted capture
+  // rebuilt the ring: then the old slot is gone.
   if (run != run_) return;
   const HWAVEIN device = WaveIn_;
   if (waveInAddBuffer(device, &buffers_[slot].Header, sizeof(WAVEHDR)) != MMSYSERR_NODRIVER ||

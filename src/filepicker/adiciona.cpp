@@ -20,6 +20,7 @@
 #include "filepicker/FolderListing.h"
 #include "filepicker/WrappingHoverButton.h"
 #include "player/Fonts.h"
+#include "player/OuterSize.h"
 #include "player/Playlist.h"
 
 namespace melvora {
@@ -259,10 +260,7 @@ bool adiciona::TitleMouse(QEvent* event) {
 }
 
 void adiciona::FitOuterSize() {
-  // The outer size counts the frame, known only once the window manager has framed the window.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
-  if (client != size()) setFixedSize(client);
+  FixOuterSize(*this, QSize(Px(kOuterWidth), Px(kOuterHeight)));
 }
 
 void adiciona::moveEvent(QMoveEvent* event) {

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,32 +10,16 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <utility>
 
-#include "player/HoverButton.h"
 #include "player/LayoutUnits.h"
+#include "player/OuterSize.h"
 #include "player/Playlist.h"
 #include "player/SeekBar.h"
 
 namespace melvora {
 namespace {
-
-// Outer size of the window in layout units.
-constexpr int kOuterWidth = 5085;
-constexpr int kOuterHeight = 7860;
-
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
-
-QFont NamedFont(const char* family, double points, bool bold) {
-  QFont font(QString::fromLatin1(family));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
 
 std::string ToBytes(const QString& text) {
   QByteArray bytes = text.toUtf8();
@@ -52,27 +35,6 @@ std::string ExecutableFolder() {
 void RemoveEntry(QListWidget& list, int index) {
   if (index < 0 || index >= list.count()) return;
   std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
-}
-
-// The program picture: a note on a round blue field.
-QPixmap ProgramPicture(int size) {
-  QPixmap picture(size, size);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient field(size * 0.35, size * 0.35, size * 0.7);
-  field.setColorAt(0, QColor(120, 160, 255));
-  field.setColorAt(1, QColor(0, 0, 160));
-  painter.setBrush(field);
-  painter.setPen(Qt::NoPen);
-  painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-  painter.setPen(Qt::white);
-  QFont note = painter.font();
-  note.setPixelSize(size * 2 / 3);
-  note.setBold(true);
-  painter.setFont(note);
-  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(0x266B)));
-  return picture;
 }
 
 }  // namespace
@@ -110,122 +72,7 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   transport_.PlayNxtEnabled(true);
 }
 
-PlayerWindow::~PlayerWindow() { OrderlyEnd(); }
-
-void PlayerWindow::BuildWindow() {
-  setWindowTitle(QStringLiteral("Melvora"));
-  setWindowIcon(QIcon(ProgramPicture(64)));
-  setFixedSize(Px(kOuterWidth), Px(kOuterHeight));
-  setMouseTracking(true);
-
-  auto place = [](QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-  };
-
-  image1_ = new QLabel(this);
-  image1_->setObjectName(QStringLiteral("Image1"));
-  place(image1_, 240, 120, 720, 720);
-  image1_->setPixmap(ProgramPicture(Px(720)));
-  image1_->installEventFilter(this);
-
-  auto* label1 = new QLabel(QStringLiteral("MELVORA"), this);
-  label1->setObjectName(QStringLiteral("Label1"));
-  place(label1, 1200, 120, 3135, 615);
-  label1->setFont(NamedFont("Times New Roman", 27.75, true));
-  QPalette blue = label1->palette();
-  blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  label1->setPalette(blue);
-
-  elaspTime_ = new QLabel(QStringLiteral("00:00"), this);
-  elaspTime_->setObjectName(QStringLiteral("ElaspTime"));
-  place(elaspTime_, 600, 840, 3615, 255);
-  elaspTime_->setAlignment(Qt::AlignCenter);
-  elaspTime_->setAutoFillBackground(false);
-  elaspTime_->setFont(NamedFont("Courier New", 15.75, true));
-  QPalette green = elaspTime_->palette();
-  green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-  elaspTime_->setPalette(green);
-
-  lstPlay_ = new QListWidget(this);
-  lstPlay_->setObjectName(QStringLiteral("LstPlay"));
-  place(lstPlay_, 120, 1320, 4815, 1590);
-  lstPlay_->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstPlay_->installEventFilter(this);
-  connect(lstPlay_, &QListWidget::itemClicked, this, [this] { OnListClick(); });
-  connect(lstPlay_, &QListWidget::itemDoubleClicked, this, [this] { OnListDoubleClick(); });
-
-  lst_ = new QListWidget(this);
-  lst_->setObjectName(QStringLiteral("Lst"));
-  lst_->hide();
-  lbltxtField_ = new QLineEdit(this);
-  lbltxtField_->setObjectName(QStringLiteral("lbltxt"));
-  lbltxtField_->hide();
-
-  // The bar and the slider, the slider in front.
-  seekBar_ = std::make_unique<SeekBar>(*this);
-
-  MakeButton(this, "sobre", QStringLiteral("Sobre"), 3840, 3000, 1095, 375, false);
-  connect(MakeButton(this, "retrocede", QStringLiteral("Retroceder"), 120, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { transport_.Retroceder(); });
-  connect(MakeButton(this, "avanca", QStringLiteral("Avançar"), 1080, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { transport_.Avancar(); });
-  connect(MakeButton(this, "tocar", QStringLiteral("Tocar"), 2040, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { transport_.PlayAction(0); });
-  connect(MakeButton(this, "pausar", QStringLiteral("Pausar"), 3000, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { transport_.PlayAction(1); });
-  connect(MakeButton(this, "parar", QStringLiteral("Parar"), 3960, 3480, 975, 855, true),
-          &QPushButton::clicked, this, [this] { transport_.PlayAction(2); });
-  connect(findChild<HoverButton*>(QStringLiteral("sobre")), &QPushButton::clicked, this,
-          [this] { OnSobre(); });
-
-  const QFont groupFont = NamedFont("MS Sans Serif", 8.25, true);
-  auto group = [&](const char* name, const QString& caption, int top, int width) {
-    auto* box = new QGroupBox(caption, this);
-    box->setObjectName(QString::fromLatin1(name));
-    place(box, 120, top, width, 975);
-    return box;
-  };
-  QGroupBox* frame1 = group("Frame1", QStringLiteral("Lista de arquivos"), 4440, 4815);
-  frame1->setFont(groupFont);
-  connect(MakeButton(frame1, "limpa", QStringLiteral("Limpa"), 120, 240, 1455, 615, true),
-          &QPushButton::clicked, this, [this] { OnLimpa(); });
-  connect(
-      MakeButton(frame1, "carrega_lista", QStringLiteral("Carrega"), 1680, 240, 1455, 615, true),
-      &QPushButton::clicked, this, [this] { ShowAddFiles(true); });
-  connect(MakeButton(frame1, "grava_lista", QStringLiteral("Grava"), 3240, 240, 1455, 615, true),
-          &QPushButton::clicked, this, [this] { OnGravaLista(); });
-
-  QGroupBox* frame2 = group("Frame2", QStringLiteral("Arquivos de áudio"), 5400, 3015);
-  frame2->setFont(groupFont);
-  connect(MakeButton(frame2, "carrega", QStringLiteral("Carregar"), 120, 240, 1335, 615, true),
-          &QPushButton::clicked, this, [this] { ShowAddFiles(false); });
-  connect(MakeButton(frame2, "deletar", QStringLiteral("Deletar"), 1560, 240, 1335, 615, true),
-          &QPushButton::clicked, this, [this] { OnDeletar(); });
-
-  QGroupBox* frame3 = group("Frame3", QStringLiteral("Osciloscópio"), 6360, 3015);
-  connect(MakeButton(frame3, "ligar_osc", QStringLiteral("Ligar"), 120, 240, 1335, 615, true),
-          &QPushButton::clicked, this, [this] { ShowLater(scope_, scopeFactory_); });
-  connect(MakeButton(frame3, "desliga_osc", QStringLiteral("Desligar"), 1560, 240, 1335, 615, true),
-          &QPushButton::clicked, this, [this] { Unload(scope_); });
-
-  connect(MakeButton(this, "gravador", QStringLiteral("Gravar WAV"), 3240, 5640, 1695, 615, false),
-          &QPushButton::clicked, this, [this] { ShowLater(recorder_, recorderFactory_); });
-  HoverButton* sair = MakeButton(this, "Sair", QStringLiteral("Sair"), 3240, 6480, 1695, 855, true);
-  sair->setFont(NamedFont("Times New Roman", 20.25, true));
-  sair->HoverBackColor(kYellow);
-  connect(sair, &QPushButton::clicked, this, [this] { OnSair(); });
-}
-
-HoverButton* PlayerWindow::MakeButton(QWidget* parent, const char* name, const QString& caption,
-                                      int left, int top, int width, int height,
-                                      bool redWhenHovered) {
-  auto* button = new HoverButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(Px(left), Px(top), Px(width), Px(height));
-  button->setFont(NamedFont("Times New Roman", 9, true));
-  if (redWhenHovered) button->HoverForeColor(kRed);
-  return button;
-}
+PlayerWindow::~PlayerWindow() { End(false); }
 
 // ---- playlist selection ------------------------------------------------------------------
 
@@ -294,42 +141,44 @@ void PlayerWindow::OnGravaLista() {
     name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok) name.clear();
   }
+  // The program was ended while the box was open (a termination signal closes the box as a
+  // cancel): nothing was asked to be saved.
+  if (ended_) return;
   SavePlaylist(NamedPlaylistFile(ToBytes(name)), *lst_);
 }
 
-void PlayerWindow::OnSair() {
-  if (ended_) return;
-  transport_.PlayAction(2);
-  SavePlaylist(DefaultPlaylistFile(), *lst_);
-  ended_ = true;
-  transport_.StopTicks();
-  Unload(scope_);
-  Unload(recorder_);
-  close();
+void PlayerWindow::Sair() {
+  if (End(true)) close();
 }
 
-void PlayerWindow::OrderlyEnd() {
-  if (ended_) return;
+bool PlayerWindow::End(bool savePlaylist) {
+  if (ended_) return false;
   ended_ = true;
   transport_.StopTicks();
   transport_.PlayAction(2);
+  if (savePlaylist) SavePlaylist(DefaultPlaylistFile(), *lst_);
   Unload(scope_);
   Unload(recorder_);
-  // Only "Sair" leaves the add-files window open; any other end takes it along, so the program
-  // ends instead of living on behind a lone add-files window.
+  // The add-files window goes too: a hand-over into the lists after the save would be lost,
+  // and a lone add-files window would keep the program alive with no player behind it.
   Unload(addFiles_);
+  return true;
 }
 
 void PlayerWindow::OnSobre() {
-  const QString title = QStringLiteral("Sobre");
-  const QString text = QStringLiteral(
-      "Melvora\n\nTocador de áudio e vídeo com lista de reprodução, gravador de WAV com "
-      "efeitos e osciloscópio.\n\nFeito com Qt, libmpv, PulseAudio e FFmpeg.");
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Sobre"),
+                  QStringLiteral("Melvora %1\n\n"
+                                 "Toca áudio e vídeo a partir de uma lista de reprodução, grava "
+                                 "a entrada da placa de som em arquivos WAV, com efeitos ao vivo, "
+                                 "e mostra um osciloscópio de dois canais.\n\n"
+                                 "Escrito em C++ sobre Qt, libmpv, PulseAudio e FFmpeg.")
+                      .arg(QStringLiteral(MELVORA_VERSION)),
+                  QMessageBox::Ok, this);
   if (messageBoxHook_) {
-    messageBoxHook_(title, text);
+    messageBoxHook_(box);
     return;
   }
-  QMessageBox::information(this, title, text, QMessageBox::Ok);
+  box.exec();
 }
 
 // ---- later windows ------------------------------------------------------------------------
@@ -406,15 +255,14 @@ void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
-  OrderlyEnd();
+  // The window manager's close (which some give whatever the window asks for), a logout and a
+  // termination signal all end the program as "Sair" does; only a crash loses the playlist.
+  End(true);
   event->accept();
 }
 
 void PlayerWindow::FitOuterSize() {
-  // The outer size counts the frame, known only once the window manager has framed the window.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize client(Px(kOuterWidth) - frame.width(), Px(kOuterHeight) - frame.height());
-  if (client != size()) setFixedSize(client);
+  FixOuterSize(*this, QSize(Px(kOuterWidth), Px(kOuterHeight)));
 }
 
 void PlayerWindow::moveEvent(QMoveEvent* event) {

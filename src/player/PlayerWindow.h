@@ -15,14 +15,15 @@
 
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
+#include "player/VideoPlacement.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMessageBox;
 
 namespace melvora {
 
-class HoverButton;
 class SeekBar;
 
 // The window answers the transport's playlist questions from its two lists: paths from `Lst`,
@@ -45,8 +46,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // (std::nullopt for cancel).
   using InputBoxHook =
       std::function<std::optional<QString>(const QString& prompt, const QString& title)>;
-  // Answers an information box instead of showing it: gets title and text.
-  using MessageBoxHook = std::function<void(const QString& title, const QString& text)>;
+  // Answers a message box instead of showing it: gets the box as it would have been shown.
+  using MessageBoxHook = std::function<void(QMessageBox& box)>;
 
   // The program folder is the executable's folder; commands go to the platform's service.
   explicit PlayerWindow(QWidget* parent = nullptr);
@@ -57,10 +58,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   PlayerWindow(const PlayerWindow&) = delete;
   PlayerWindow& operator=(const PlayerWindow&) = delete;
 
-  // The orderly end of the window (devices closed, later windows unloaded, the add-files window
-  // included), without saving the playlist; only "Sair" saves. Runs once; closing the window or
-  // destroying it runs it too.
-  void OrderlyEnd();
+  // "Sair": closes the device, saves the default playlist, unloads the oscilloscope, the
+  // recorder and the add-files window, then closes this window. Every orderly end the user or
+  // the session asks for runs it: a close request from the window manager (closing the window
+  // runs it too), a logout, a termination signal. Runs once; later calls do nothing.
+  void Sair();
 
   // The transport that the window's controls drive.
   TransportController& Transport() { return transport_; }
@@ -104,9 +106,16 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Outer size of the window in layout units.
+  static constexpr int kOuterWidth = 5085;
+  static constexpr int kOuterHeight = 7860;
+
+  // Makes the controls (PlayerLayout.cpp).
   void BuildWindow();
-  HoverButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
-                          int top, int width, int height, bool redWhenHovered);
+  // Everything "Sair" does but closing this window, the save only when asked: destroying a
+  // window that was never closed ends it without saving (its owner discards it). False when the
+  // window had already ended.
+  bool End(bool savePlaylist);
 
   // Handlers.
   void OnListClick();
@@ -115,7 +124,6 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void OnDeleteKey();
   void OnLimpa();
   void OnGravaLista();
-  void OnSair();
   void OnSobre();
 
   void FitOuterSize();
@@ -139,6 +147,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Refers to this window as its playlist; asks it nothing before the controls exist.
   TransportController transport_;
+  VideoPlacement videoPlacement_{*this};  // a video opens beside the window, not over it
   // Made with the controls, destroyed before them.
   std::unique_ptr<SeekBar> seekBar_;
 

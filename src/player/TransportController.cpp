@@ -46,6 +46,19 @@ void TransportController::RebuildOperand() {
   deviceOperand_ = "\"" + trimmed + "\"";
 }
 
+const TransportController::TickCommands& TransportController::Commands() {
+  if (tickCommands_.position.empty() || tickCommands_.operand != deviceOperand_) {
+    const std::string& op = deviceOperand_;
+    tickCommands_ = {op,
+                     "set " + op + " time format milliseconds",
+                     "status " + op + " position",
+                     "set " + op + " time format ms",
+                     "status " + op + " length",
+                     "set " + op + " time format frames"};
+  }
+  return tickCommands_;
+}
+
 void TransportController::EnableTimer1() {
   // Enabling a running timer leaves its rhythm alone.
   if (!timer1_.isActive() && !ticksStopped_) timer1_.start();
@@ -98,6 +111,7 @@ void TransportController::PlayAction(int16_t code) {
 
 void TransportController::Avancar() {
   positionSeconds_ = lengthSeconds_;
+  endReached_ = true;
   WakeAdvance();
 }
 
@@ -112,13 +126,17 @@ void TransportController::Retroceder() {
 
 std::string TransportController::GetPositionText() {
   RebuildOperand();
-  Send("set " + deviceOperand_ + " time format milliseconds");
-  Send("status " + deviceOperand_ + " position", positionReply_.data(),
+  const TickCommands& c = Commands();
+  Send(c.setMilliseconds);
+  Send(c.position, positionReply_.data(),
        uint32_t(positionReply_.size()));
   double number = 0;
   double s = 0;
-  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number))
+  positionMs_ = 0;
+  if (ReadReplyNumber(positionReply_.data(), positionReply_.size(), number)) {
     s = RoundHalfEven(number / 1000.0);
+    positionMs_ = number;
+  }
   s = std::clamp(s, double(INT32_MIN), double(INT32_MAX));
   positionSeconds_ = static_cast<int32_t>(s);
   return ElapsedText(positionSeconds_);
@@ -127,10 +145,12 @@ std::string TransportController::GetPositionText() {
 std::string TransportController::GetLengthText() {
   RebuildOperand();
   std::array<char, kLengthReplySize> reply{};
-  Send("set " + deviceOperand_ + " time format ms", reply.data(), kLengthReplySize);
-  Send("status " + deviceOperand_ + " length", reply.data(), kLengthReplySize);
-  Send("set " + deviceOperand_ + " time format frames");
+  const TickCommands& c = Commands();
+  Send(c.setMs, reply.data(), kLengthReplySize);
+  Send(c.length, reply.data(), kLengthReplySize);
+  Send(c.setFrames);
   int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
+  lengthMs_ = ms;
   lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));
   return melvora::FormatDuration(ms);
 }
@@ -162,6 +182,7 @@ void TransportController::PositionTick() {
   std::string text = GetPositionText();
   text += " / ";
   text += GetLengthText();
+  endReached_ = lengthMs_ > 0 && positionMs_ >= double(lengthMs_);
   if (text != timeText_) {  // changes once a second
     timeText_ = std::move(text);
     emit TimeTextChanged(QString::fromStdString(timeText_));
@@ -177,7 +198,11 @@ void TransportController::PositionTick() {
 // ---- track advance ------------------------------------------------------------------------
 
 bool TransportController::AdvanceDue() const {
-  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && playlist_.EntryCount() >= 1;
+  // The whole-second comparison, held off until the device has played the entry to its end:
+  // alone, it fired while up to half a second of the entry was still to be heard, and the
+  // close that follows cut that off.
+  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 &&
+         playlist_.EntryCount() >= 1 && endReached_;
 }
 
 void TransportController::WakeAdvance() {

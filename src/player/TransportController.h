@@ -68,15 +68,23 @@ class TransportController : public QObject {
   // State.
   bool Paused() const { return paused_; }
   int32_t PositionSeconds() const { return positionSeconds_; }
+  // A value set from outside is taken as it stands: the advance goes by it alone, as after
+  // "Avançar".
   void PositionSeconds(int32_t value) {
     positionSeconds_ = value;
+    endReached_ = true;
     WakeAdvance();
   }
   int32_t LengthSeconds() const { return lengthSeconds_; }
   void LengthSeconds(int32_t value) {
     lengthSeconds_ = value;
+    endReached_ = true;
     WakeAdvance();
   }
+  // Whether the advance may act on an equal pair: after a position tick, only when the device
+  // reported its entry played to its end (its position reply reads the length); otherwise
+  // (after "Avançar" or a value set from outside) always.
+  bool EndReached() const { return endReached_; }
   int16_t UnitsPerSecond() const { return unitsPerSecond_; }
   // The full path of the selected entry, the hand-over from selection to play.
   const std::string& lbltxt() const { return lbltxt_; }
@@ -107,6 +115,12 @@ class TransportController : public QObject {
  private:
   uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
   void RebuildOperand();
+  // The texts of the position and length queries for the current operand, made again only when
+  // the operand changes: the tick sends them every 10 ms.
+  struct TickCommands {
+    std::string operand, setMilliseconds, position, setMs, length, setFrames;
+  };
+  const TickCommands& Commands();
   void EnableTimer1();
   bool AdvanceDue() const;
 
@@ -121,10 +135,17 @@ class TransportController : public QObject {
   std::string lbltxt_;
   std::string currentPath_;
   std::string deviceOperand_;
+  TickCommands tickCommands_;
   bool paused_ = false;
   int32_t positionSeconds_ = 0;
   int32_t lengthSeconds_ = 0;
   int16_t unitsPerSecond_ = 0;
+  // The position and length replies of the last queries, in milliseconds, and what the last
+  // position tick made of them. The whole seconds equal from up to half a second before the
+  // end; the device's own end comes when the last of the sound has been played.
+  double positionMs_ = 0;
+  int32_t lengthMs_ = 0;
+  bool endReached_ = false;
   std::string timeText_;  // the last text TimeTextChanged carried
   // Reply buffers of the position and mode queries: live as long as the transport, never
   // cleared, so a failed query repeats the previous reply.

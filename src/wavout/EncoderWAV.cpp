@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/bytes.h"
 #include "platform/core/error.h"
 #include "platform/acm/locale_text.h"
-#include "wavout/MakePCMFormat.h"
 
 namespace melvora {
 namespace {
@@ -14,10 +14,6 @@ namespace {
 using namespace platform;
 
 constexpr int kHeaderFixedBytes = 28;  // "RIFF", size, "WAVE", "fmt ", F, "data", size
-
-void PutU32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-}
 
 // "44.1 16 Bit stereo": kHz rounded to one decimal (halves to even), the user's decimal
 // separator, no decimal part when whole.
@@ -216,17 +212,17 @@ void EncoderWAV::WriteWavHeader() {
   FileSeek(OutFile, 0, FILE_BEGIN);
   std::array<uint8_t, 20> head{};
   std::memcpy(head.data(), "RIFF", 4);
-  PutU32(head.data() + 4, size - 8);
+  StoreLE32(head.data() + 4, size - 8);
   std::memcpy(head.data() + 8, "WAVE", 4);
   std::memcpy(head.data() + 12, "fmt ", 4);
-  PutU32(head.data() + 16, static_cast<uint32_t>(FormatLength_));
+  StoreLE32(head.data() + 16, static_cast<uint32_t>(FormatLength_));
   FileWrite(OutFile, head.data(), static_cast<uint32_t>(head.size()));
   FileWrite(OutFile, FormatBuffer_.data(), static_cast<uint32_t>(FormatLength_));
   FileWrite(OutFile, "data", 4);
   size = FileSize(OutFile);
   const uint32_t position = FilePosition(OutFile);
   std::array<uint8_t, 4> dataSize{};
-  PutU32(dataSize.data(), size - position - 4);
+  StoreLE32(dataSize.data(), size - position - 4);
   FileWrite(OutFile, dataSize.data(), static_cast<uint32_t>(dataSize.size()));
 }
 

@@ -1,5 +1,5 @@
-// The program asked to end by SIGTERM or SIGINT ends in order: exit status 0, and the default
-// playlist is left as it was (only "Sair" saves it).
+// The program asked to end by SIGTERM or SIGINT ends as "Sair" does: exit status 0, and the
+// default playlist saved.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -43,12 +43,12 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
 
 class ShutdownSignal : public ::testing::TestWithParam<int> {};
 
-TEST_P(ShutdownSignal, EndsInOrderWithoutSavingThePlaylist) {
+TEST_P(ShutdownSignal, EndsAsSairDoesSavingThePlaylist) {
   QTemporaryDir folder;
   const std::filesystem::path dir = folder.path().toStdString();
   const std::filesystem::path program = dir / "melvora";
   std::filesystem::copy_file(MELVORA_APP, program);
-  const std::string playlist = "/m/a.mp3\n/m/b.mp3\n";  // a save would end lines with CR LF
+  const std::string playlist = "/m/a.mp3\n/m/b.mp3\n";  // the save ends lines with CR LF
   std::ofstream(dir / "musica.m3u", std::ios::binary) << playlist;
 
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -68,7 +68,7 @@ TEST_P(ShutdownSignal, EndsInOrderWithoutSavingThePlaylist) {
   EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::ifstream in(dir / "musica.m3u", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), playlist);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "/m/a.mp3\r\n/m/b.mp3\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInt, ShutdownSignal, ::testing::Values(SIGTERM, SIGINT));

@@ -134,6 +134,30 @@ TEST_F(Transport, SeekToPlaysFromWhilePlayingAndSeeksOtherwise) {
   EXPECT_FALSE(T().IsPlaying());
 }
 
+TEST_F(Transport, TheVideoWindowsCloseBoxEndsTheEntryAsParar) {
+  for (bool byWindow : {false, true}) {
+    SCOPED_TRACE(byWindow ? "close box" : "Parar");
+    Start({"/m/a.mp3", "/m/b.mp3"});
+    PlayEntry(0);
+    engine_->advance(7000);
+    Tick();
+    if (byWindow)
+      engine_->closeWindows();
+    else
+      T().PlayAction(2);
+    Tick();
+    // The device is gone: the position repeats its last reply, the length reads 0, and the
+    // advance holds.
+    EXPECT_EQ(engine_->openDevices(), 0);
+    EXPECT_EQ(T().PositionSeconds(), 7);
+    EXPECT_EQ(T().LengthSeconds(), 0);
+    T().AdvanceTick();
+    T().PlayAction(0);  // and "Tocar" opens the entry afresh
+    EXPECT_EQ(Sent(), (Commands{"close " + A, "open " + A, "play " + A}));
+    EXPECT_TRUE(T().IsPlaying());
+  }
+}
+
 using Advance = TransportFixture;
 
 TEST_F(Advance, AvancarWithNothingPlayedDoesNothing) {
@@ -192,7 +216,7 @@ TEST_F(Advance, AdvancesOnceUntilThePositionTickReadsTheNewEntry) {
   EXPECT_EQ(T().PositionSeconds(), 0);
 }
 
-TEST_F(Advance, FiresFromTheHalfSecondBeforeTheEnd) {
+TEST_F(Advance, WaitsForTheDeviceToPlayTheEntryToItsEnd) {
   engine_->addFile("/m/short.wav", 2600);
   engine_->addFile("/m/tiny.wav", 400);
   Start({"/m/short.wav", "/m/tiny.wav", "/m/a.mp3"});
@@ -201,8 +225,19 @@ TEST_F(Advance, FiresFromTheHalfSecondBeforeTheEnd) {
   Tick();
   T().AdvanceTick();
   EXPECT_TRUE(Sent().empty());
-  engine_->advance(1);
+  // From 2.501 s on the whole seconds read 3 of 3, but the device has not played its end.
+  for (int ms : {1, 98}) {
+    engine_->advance(ms);
+    Tick();
+    EXPECT_EQ(T().PositionSeconds(), 3);
+    EXPECT_FALSE(T().EndReached());
+    T().AdvanceTick();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(playlist_.SelectedIndex(), 0);
+  }
+  engine_->advance(1);  // 2.6 s: the end
   Tick();
+  EXPECT_TRUE(T().EndReached());
   T().AdvanceTick();
   EXPECT_EQ(playlist_.SelectedIndex(), 1);
   Sent();

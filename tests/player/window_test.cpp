@@ -1,6 +1,10 @@
 // The player window: layout, playlist operations, later windows and the ways it ends.
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <filesystem>
 #include <tuple>
 
@@ -81,20 +85,34 @@ TEST_F(Window, WindowFontsColoursAndTimers) {
                         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(W().windowIcon().isNull());
 
+  // Each face the window was designed in, shown in its installed metric-compatible family.
   const struct {
     const char* name;
-    const char* family;
+    const char* designed;
+    const char* installed;
     double points;
-  } fonts[] = {{"Label1", "Times New Roman", 27.75}, {"ElaspTime", "Courier New", 15.75},
-               {"Frame1", "MS Sans Serif", 8.25},    {"Frame2", "MS Sans Serif", 8.25},
-               {"tocar", "Times New Roman", 9},      {"limpa", "Times New Roman", 9},
-               {"Sair", "Times New Roman", 20.25}};
+    bool bold;
+  } fonts[] = {
+      {"Label1", "Times New Roman", "Liberation Serif", 27.75, true},
+      {"ElaspTime", "Courier New", "Liberation Mono", 15.75, true},
+      {"Frame1", "MS Sans Serif", "Liberation Sans", 8.25, true},
+      {"Frame2", "MS Sans Serif", "Liberation Sans", 8.25, true},
+      {"Frame3", "MS Sans Serif", "Liberation Sans", 8.25, false},
+      {"LstPlay", "MS Sans Serif", "Liberation Sans", 8.25, false},
+      {"tocar", "Times New Roman", "Liberation Serif", 9, true},
+      {"limpa", "Times New Roman", "Liberation Serif", 9, true},
+      {"ligar_osc", "Times New Roman", "Liberation Serif", 9, true},
+      {"gravador", "Times New Roman", "Liberation Serif", 9, true},
+      {"sobre", "Times New Roman", "Liberation Serif", 9, true},
+      {"Sair", "Times New Roman", "Liberation Serif", 20.25, true},
+  };
   for (const auto& f : fonts) {
     QWidget* w = Child(f.name);
     if (!w) continue;
-    EXPECT_EQ(w->font().family(), QString::fromLatin1(f.family)) << f.name;
+    EXPECT_EQ(QFontInfo(w->font()).family(), QString::fromLatin1(f.installed)) << f.name;
+    EXPECT_TRUE(w->font().families().contains(QString::fromLatin1(f.designed))) << f.name;
     EXPECT_DOUBLE_EQ(w->font().pointSizeF(), f.points) << f.name;
-    EXPECT_TRUE(w->font().bold()) << f.name;
+    EXPECT_EQ(w->font().bold(), f.bold) << f.name;
   }
   EXPECT_EQ(Child("Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   EXPECT_EQ(Child("ElaspTime")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -120,6 +138,57 @@ TEST_F(Window, WindowFontsColoursAndTimers) {
   EXPECT_EQ(T().Timer1().interval(), 10);
   EXPECT_FALSE(T().Timer1().isActive());
   EXPECT_EQ(T().PlayNxt().interval(), 1);
+}
+
+TEST_F(Window, GroupCaptionsStandOnTheFrameBorder) {
+  W().show();
+  for (const char* name : {"Frame1", "Frame2", "Frame3"}) {
+    QWidget* frame = Child(name);
+    if (!frame) continue;
+    const QImage image = frame->grab().toImage();
+    const QRgb background = image.pixel(3, image.height() - 5);  // inside, below the buttons
+    auto differs = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The top edge, found right of the caption.
+    int edge = 0;
+    while (edge < image.height() && !differs(image.width() - 5, edge)) ++edge;
+    // The caption breaks the edge: the gap in its row.
+    int gapLeft = -1, gapRight = -1;
+    for (int x = 2; x < image.width() - 2; ++x)
+      if (!differs(x, edge)) {
+        if (gapLeft < 0) gapLeft = x;
+        gapRight = x;
+      }
+    ASSERT_GT(gapRight, gapLeft + 20) << name << ": the top edge is not broken by a caption";
+    // The caption's ink, above and below the edge's row.
+    int inkTop = -1, inkBottom = -1;
+    for (int y = 0; y < edge + 20 && y < image.height(); ++y)
+      for (int x = gapLeft; x <= gapRight; ++x)
+        if (differs(x, y)) {
+          if (inkTop < 0) inkTop = y;
+          inkBottom = y;
+        }
+    EXPECT_LT(inkTop, edge) << name;
+    EXPECT_GT(inkBottom, edge) << name;
+  }
+}
+
+TEST_F(Window, OpensCentredOnTheScreen) {
+  W().show();
+  const QPoint centre = W().screen()->availableGeometry().center();
+  EXPECT_LE((W().frameGeometry().center() - centre).manhattanLength(), 2);
+  EXPECT_FALSE(Child<QLabel>("Image1")->pixmap().isNull());
+}
+
+TEST_F(Window, WithoutTheirWindowsTheOpeningButtonsDoNothingHarmful) {
+  W().show();
+  for (const char* button : {"gravador", "ligar_osc", "desliga_osc", "carrega", "carrega_lista"})
+    Click(button);
+  EXPECT_EQ(W().RecorderWindow(), nullptr);
+  EXPECT_EQ(W().ScopeWindow(), nullptr);
+  EXPECT_EQ(W().AddFilesWindow(), nullptr);
+  EXPECT_TRUE(W().isVisible());
+  EXPECT_EQ(W().Lst().count(), 3);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
@@ -187,6 +256,14 @@ TEST_F(Window, GravaSavesUnderTheTypedNameIntoPlaylists) {
   answer.reset();
   Click("grava_lista");
   EXPECT_EQ(ReadFile("Playlists/.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  // The program ended while the box was open (a termination signal cancels it): no save.
+  std::filesystem::remove(Folder() + "/Playlists/.m3u");
+  W().SetInputBoxHook([&](const QString&, const QString&) -> std::optional<QString> {
+    W().Sair();
+    return std::nullopt;
+  });
+  Click("grava_lista");
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/Playlists/.m3u"));
 }
 
 TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
@@ -196,15 +273,19 @@ TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
   EXPECT_EQ(W().Lst().count(), 3);
 }
 
-TEST_F(Window, SobreShowsAnInformationBox) {
-  QString title, text;
-  W().SetMessageBoxHook([&](const QString& t, const QString& x) {
-    title = t;
-    text = x;
+TEST_F(Window, SobreShowsAnInformationBoxWithOneOkButton) {
+  int shown = 0;
+  W().SetMessageBoxHook([&](QMessageBox& box) {
+    ++shown;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Sobre"));
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    EXPECT_EQ(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(box.text().startsWith(QStringLiteral("Melvora")));
+    EXPECT_EQ(box.parent(), &W());
   });
   Click("sobre");
-  EXPECT_EQ(title, QStringLiteral("Sobre"));
-  EXPECT_TRUE(text.contains(QStringLiteral("Melvora")));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Sent().empty());
 }
 
 // A stand-in for a later window that counts its unloads.
@@ -239,10 +320,17 @@ class LaterWindows : public PlayerFixture {
 
 TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   Click("gravador");
+  ASSERT_NE(W().RecorderWindow(), nullptr);
+  QWidget* recorder = W().RecorderWindow();
+  EXPECT_EQ(recorder->pos(), W().frameGeometry().topRight() + QPoint(1, 0));  // beside it
+  // The player active again; the second press brings the same window forward.
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
   Click("gravador");
   EXPECT_EQ(recordersMade_, 1);
-  ASSERT_NE(W().RecorderWindow(), nullptr);
-  EXPECT_TRUE(W().RecorderWindow()->isVisible());
+  EXPECT_EQ(W().RecorderWindow(), recorder);
+  EXPECT_TRUE(recorder->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(recorder));
   Click("ligar_osc");
   Click("ligar_osc");
   EXPECT_EQ(scopesMade_, 1);
@@ -254,7 +342,7 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   EXPECT_EQ(scopeUnloads_, 1);  // the closed one is not unloaded twice
 }
 
-TEST_F(LaterWindows, TheAddFilesWindowStaysLoadedAcrossModesAndOutlivesSair) {
+TEST_F(LaterWindows, TheAddFilesWindowStaysLoadedAcrossModesAndGoesWithSair) {
   int made = 0, unloads = 0;
   // Each mode call: the window, the mode, whether the window was already shown.
   using ModeCall = std::tuple<QWidget*, bool, bool>;
@@ -285,10 +373,10 @@ TEST_F(LaterWindows, TheAddFilesWindowStaysLoadedAcrossModesAndOutlivesSair) {
   EXPECT_EQ(made, 2);
   EXPECT_EQ(unloads, 1);
   EXPECT_EQ(modes.back(), (ModeCall{W().AddFilesWindow(), false, false}));
+  // "Sair" unloads it too: nothing can be handed over into lists that were already saved.
   Click("Sair");
-  ASSERT_NE(W().AddFilesWindow(), nullptr);
-  EXPECT_TRUE(W().AddFilesWindow()->isVisible());
-  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(W().AddFilesWindow(), nullptr);
+  EXPECT_EQ(unloads, 2);
   window_.reset();  // before the counters it refers to go
 }
 
@@ -321,37 +409,48 @@ TEST_F(LaterWindows, SairClosesTheDeviceSavesUnloadsAndCloses) {
   EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(LaterWindows, AnyOtherEndClosesDevicesAndWindowsButDoesNotSave) {
+TEST_F(LaterWindows, AWindowManagerCloseEndsAsSairDoes) {
   int addFilesUnloads = 0;
   auto addFiles = [&](PlayerWindow&) -> std::unique_ptr<QWidget> {
     return std::make_unique<LaterWindow>(addFilesUnloads);
   };
   W().AddFilesFactory(addFiles, nullptr);
   Click("gravador");
+  Click("ligar_osc");
   Click("carrega");
   PlayEntry(0);
-  Click("deletar");  // nothing selected: no change
   W().SelectIndex(0);
   Click("deletar");
-  W().close();  // as the window manager or a termination signal does
+  // The close the window manager sends to the window, whatever buttons the window asked for.
+  QCloseEvent close;
+  QApplication::sendEvent(W().windowHandle(), &close);
+  EXPECT_TRUE(close.isAccepted());
   EXPECT_EQ(Sent(), Commands{"close " + A});
   EXPECT_EQ(engine_->openDevices(), 0);
+  EXPECT_EQ(ReadFile("musica.m3u"), "/m/b.mp3\r\n/m/c.mp3\r\n");
   EXPECT_EQ(recorderUnloads_, 1);
-  EXPECT_EQ(addFilesUnloads, 1);  // unlike "Sair", which leaves it open
+  EXPECT_EQ(scopeUnloads_, 1);
+  EXPECT_EQ(addFilesUnloads, 1);
   EXPECT_EQ(W().AddFilesWindow(), nullptr);
-  EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
+  EXPECT_FALSE(W().isVisible());
   EXPECT_FALSE(T().PlayNxtEnabled());
   EXPECT_FALSE(T().PlayNxt().isActive());
+  // "Sair" afterwards, as the program's end runs it, does nothing more.
+  W().Sair();
+  EXPECT_TRUE(Sent().empty());
   window_.reset();  // before the counter it refers to goes
 }
 
-TEST_F(LaterWindows, DestroyingTheWindowEndsItInOrder) {
+TEST_F(LaterWindows, DestroyingAWindowNeverClosedEndsItInOrderWithoutSaving) {
   Click("ligar_osc");
   PlayEntry(2);
+  W().SelectIndex(0);
+  Click("deletar");
   window_.reset();
   EXPECT_EQ(Sent(), Commands{"close \"/m/c.mp3\""});
   EXPECT_EQ(engine_->openDevices(), 0);
   EXPECT_EQ(scopeUnloads_, 1);
+  EXPECT_EQ(ReadFile("musica.m3u"), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The recorder as the program installs it in the player: "Gravar WAV" opens it beside the
 // player once, and every orderly end of the program (the exit button, the player's window
-// closed, the windows closed as a termination signal does) stops a running recording with a
-// finished file.
+// closed, Sair as a logout or a termination signal runs it, all windows closed) stops a
+// running recording with a finished file.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -89,7 +89,7 @@ TEST_F(InRecorderPlayer, EveryOrderlyEndFinishesARunningRecording) {
       [this](PlayerWindow&) { PressPlayer("Sair"); },
       [](PlayerWindow& p) { p.close(); },
       [](PlayerWindow&) { QApplication::closeAllWindows(); },
-      [](PlayerWindow& p) { p.OrderlyEnd(); },
+      [](PlayerWindow& p) { p.Sair(); },
   };
   int n = 0;
   for (const auto& end : ends) {

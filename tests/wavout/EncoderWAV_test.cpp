@@ -14,7 +14,6 @@
 #include "platform/acm/acm_formats.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
-#include "wavout/MakePCMFormat.h"
 #include "wavout/test_support.h"
 
 namespace melvora {
@@ -31,6 +30,7 @@ struct EncoderWAVTestAccess {
 
 namespace {
 
+using platform::MakePCMFormat;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::U32At;

@@ -12,12 +12,12 @@
 #include "platform/acm/acm_chooser.h"
 #include "platform/acm/acm_formats.h"
 #include "wavout/EncoderWAV.h"
-#include "wavout/MakePCMFormat.h"
 #include "wavout/test_support.h"
 
 namespace melvora {
 namespace {
 
+using platform::MakePCMFormat;
 using platform::WAVEFORMATEX;
 
 struct Family {

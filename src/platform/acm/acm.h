@@ -5,10 +5,9 @@
 //
 // Contract (user-interface thread; a stream is used by one thread at a time):
 //  - acmStreamOpen accepts a 16-bit PCM source (1..192000 Hz, 1 or 2 channels) and a
-//    destination record that acm_formats can describe (see IsSupportedDestination): PCM at any
-//    rate with 8 or 16 bits and 1 or 2 channels; A-law, u-law, IMA ADPCM, Microsoft ADPCM,
-//    GSM 6.10 and MPEG Layer-3 at the source's rate and channel count. Anything else is
-//    ACMERR_NOTPOSSIBLE.
+//    destination record that acm_formats can describe: PCM at any rate with 8 or 16 bits and
+//    1 or 2 channels; A-law, u-law, IMA ADPCM, Microsoft ADPCM, GSM 6.10 and MPEG Layer-3 at
+//    the source's rate and channel count. Anything else is ACMERR_NOTPOSSIBLE.
 //  - acmStreamSize(ACM_STREAMSIZEF_SOURCE) answers a destination size that always holds what
 //    one conversion of that many source bytes produces, flush included.
 //  - acmStreamConvert with ACM_STREAMCONVERTF_BLOCKALIGN consumes only whole source blocks and
@@ -18,9 +17,9 @@
 //  - The header's buffers belong to the caller and must outlive the preparation.
 //  - AcmStream owns a stream handle and closes it when it dies.
 #include <cstdint>
-#include <utility>
 
 #include "platform/core/mm_result.h"
+#include "platform/core/unique_handle.h"
 #include "platform/core/wave_format.h"
 
 class QWidget;
@@ -95,28 +94,12 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose);
 MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc);
 
-class AcmStream {
- public:
-  AcmStream() = default;
-  explicit AcmStream(HACMSTREAM h) : h_(h) {}
-  AcmStream(const AcmStream&) = delete;
-  AcmStream& operator=(const AcmStream&) = delete;
-  AcmStream(AcmStream&& o) noexcept : h_(std::exchange(o.h_, 0)) {}
-  AcmStream& operator=(AcmStream&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, 0);
-    }
-    return *this;
-  }
-  ~AcmStream() { reset(); }
-  HACMSTREAM get() const { return h_; }
-  void reset() {
-    if (h_ != 0) acmStreamClose(std::exchange(h_, 0), 0);
-  }
+namespace detail {
+inline bool CloseAcmStream(HACMSTREAM stream) {
+  return acmStreamClose(stream, 0) == MMSYSERR_NOERROR;
+}
+}  // namespace detail
 
- private:
-  HACMSTREAM h_ = 0;
-};
+using AcmStream = UniqueHandle<HACMSTREAM, 0, detail::CloseAcmStream>;
 
 }  // namespace melvora::platform

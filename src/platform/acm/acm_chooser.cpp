@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/acm/acm.h"
+#include "platform/core/text.h"
 
 namespace melvora::platform {
 namespace {
@@ -17,15 +18,6 @@ namespace {
 FormatChooserHook& Hook() {
   static FormatChooserHook hook;
   return hook;
-}
-
-// Copies text into a fixed field, cut to size - 1 bytes (never inside a UTF-8 sequence) and
-// NUL-terminated.
-void CopyField(char* field, std::size_t size, const std::string& text) {
-  std::size_t n = std::min(text.size(), size - 1);
-  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, 0, size - n);
 }
 
 }  // namespace
@@ -93,13 +85,7 @@ MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc) {
     return MMSYSERR_INVALPARAM;
   }
   // Without an enumeration record every format convertible from CD-quality input is offered.
-  WAVEFORMATEX source;
-  source.wFormatTag = WAVE_FORMAT_PCM;
-  source.nChannels = 2;
-  source.nSamplesPerSec = 44100;
-  source.nBlockAlign = 4;
-  source.nAvgBytesPerSec = 176400;
-  source.wBitsPerSample = 16;
+  WAVEFORMATEX source = MakePCMFormat(44100, 2, 16);
   if ((pafmtc->fdwEnum & ACM_FORMATENUMF_CONVERT) != 0) {
     if (pafmtc->pwfxEnum == nullptr) return MMSYSERR_INVALPARAM;
     source = *pafmtc->pwfxEnum;
@@ -124,8 +110,8 @@ MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc) {
   if (dialog.result() != QDialog::Accepted || chosen == nullptr) return ACMERR_CANCELED;
 
   std::memcpy(pafmtc->pwfx, chosen->record.data(), chosen->record.size());
-  CopyField(pafmtc->szFormatTag, sizeof(pafmtc->szFormatTag), dialog.selectedTag()->name);
-  CopyField(pafmtc->szFormat, sizeof(pafmtc->szFormat), chosen->description);
+  CopyNameField(dialog.selectedTag()->name, pafmtc->szFormatTag);
+  CopyNameField(chosen->description, pafmtc->szFormat);
   return MMSYSERR_NOERROR;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/acm/locale_text.h"
+#include "platform/core/bytes.h"
 
 namespace melvora::platform {
 namespace {
@@ -25,14 +26,6 @@ constexpr std::array<uint32_t, 4> kGsmRates = {8000, 11025, 22050, 44100};
 
 constexpr std::array<uint32_t, 8> kPcmRates = {8000,  11025, 16000, 22050,
                                                32000, 44100, 48000, 96000};
-
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x & 0xFF));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xFF));
-}
 
 std::vector<uint8_t> Header(const WAVEFORMATEX& w) {
   std::vector<uint8_t> v(kWaveFormatSize);
@@ -68,10 +61,8 @@ std::string ChannelText(uint16_t channels) { return channels == 2 ? "Stereo" : "
 }  // namespace
 
 bool IsPcm16Source(const WAVEFORMATEX& w) {
-  return w.wFormatTag == WAVE_FORMAT_PCM && w.wBitsPerSample == 16 &&
-         (w.nChannels == 1 || w.nChannels == 2) && w.nSamplesPerSec >= 1 &&
-         w.nSamplesPerSec <= kMaxRate && w.nBlockAlign == 2u * w.nChannels &&
-         w.nAvgBytesPerSec == static_cast<uint32_t>(w.nBlockAlign) * w.nSamplesPerSec;
+  return IsConsistentPcm(w) && w.wBitsPerSample == 16 && (w.nChannels == 1 || w.nChannels == 2) &&
+         w.nSamplesPerSec >= 1 && w.nSamplesPerSec <= kMaxRate;
 }
 
 uint32_t AdpcmBlockAlign(uint32_t rate, uint16_t channels) {
@@ -95,21 +86,41 @@ uint32_t MsAdpcmSamplesPerBlock(uint32_t blockAlign, uint16_t channels) {
 
 uint32_t Mp3SamplesPerFrame(uint32_t rate) { return rate >= 32000 ? 1152 : 576; }
 
+namespace {
+
+using SamplesPerBlock = uint32_t (*)(uint32_t blockAlign, uint16_t channels);
+
+// The record of a 4-bit ADPCM format (w holds its tag, rate and channels) up to the extra
+// bytes' first word, the samples per block; cbSize counts every extra byte, the ones the
+// caller appends after this word included.
+std::vector<uint8_t> AdpcmRecordStart(WAVEFORMATEX w, SamplesPerBlock samplesPerBlock,
+                                      uint16_t cbSize) {
+  const uint32_t align = AdpcmBlockAlign(w.nSamplesPerSec, w.nChannels);
+  const uint32_t spb = samplesPerBlock(align, w.nChannels);
+  w.wBitsPerSample = 4;
+  w.nBlockAlign = static_cast<uint16_t>(align);
+  w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{w.nSamplesPerSec} * align / spb);
+  w.cbSize = cbSize;
+  auto v = Header(w);
+  AppendLE16(v, static_cast<uint16_t>(spb));
+  return v;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t rate,
                                                           uint16_t channels, uint32_t param) {
   if (rate < 1 || rate > kMaxRate || channels < 1 || channels > 2) return std::nullopt;
+  if (tag == WAVE_FORMAT_PCM) {
+    if (param != 8 && param != 16) return std::nullopt;
+    return Header(MakePCMFormat(static_cast<int32_t>(rate), static_cast<int16_t>(channels),
+                                static_cast<int16_t>(param)));
+  }
   WAVEFORMATEX w;
   w.wFormatTag = tag;
   w.nChannels = channels;
   w.nSamplesPerSec = rate;
   switch (tag) {
-    case WAVE_FORMAT_PCM: {
-      if (param != 8 && param != 16) return std::nullopt;
-      w.wBitsPerSample = static_cast<uint16_t>(param);
-      w.nBlockAlign = static_cast<uint16_t>(param / 8 * channels);
-      w.nAvgBytesPerSec = w.nBlockAlign * rate;
-      return Header(w);
-    }
     case WAVE_FORMAT_ALAW:
     case WAVE_FORMAT_MULAW: {
       w.wBitsPerSample = 8;
@@ -117,30 +128,14 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = rate * channels;
       return Header(w);
     }
-    case WAVE_FORMAT_IMA_ADPCM: {
-      const uint32_t align = AdpcmBlockAlign(rate, channels);
-      const uint32_t spb = ImaSamplesPerBlock(align, channels);
-      w.wBitsPerSample = 4;
-      w.nBlockAlign = static_cast<uint16_t>(align);
-      w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
-      w.cbSize = 2;
-      auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(spb));
-      return v;
-    }
+    case WAVE_FORMAT_IMA_ADPCM:
+      return AdpcmRecordStart(w, ImaSamplesPerBlock, 2);
     case WAVE_FORMAT_ADPCM: {
-      const uint32_t align = AdpcmBlockAlign(rate, channels);
-      const uint32_t spb = MsAdpcmSamplesPerBlock(align, channels);
-      w.wBitsPerSample = 4;
-      w.nBlockAlign = static_cast<uint16_t>(align);
-      w.nAvgBytesPerSec = static_cast<uint32_t>(uint64_t{rate} * align / spb);
-      w.cbSize = 32;
-      auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(spb));
-      Put16(v, static_cast<uint16_t>(kMsAdpcmCoefficients.size()));
+      auto v = AdpcmRecordStart(w, MsAdpcmSamplesPerBlock, 32);
+      AppendLE16(v, static_cast<uint16_t>(kMsAdpcmCoefficients.size()));
       for (const auto& c : kMsAdpcmCoefficients) {
-        Put16(v, static_cast<uint16_t>(c[0]));
-        Put16(v, static_cast<uint16_t>(c[1]));
+        AppendLE16(v, static_cast<uint16_t>(c[0]));
+        AppendLE16(v, static_cast<uint16_t>(c[1]));
       }
       return v;
     }
@@ -151,7 +146,7 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.nAvgBytesPerSec = rate * kGsmBlockAlign / kGsmSamplesPerBlock;
       w.cbSize = 2;
       auto v = Header(w);
-      Put16(v, static_cast<uint16_t>(kGsmSamplesPerBlock));
+      AppendLE16(v, static_cast<uint16_t>(kGsmSamplesPerBlock));
       return v;
     }
     case WAVE_FORMAT_MPEGLAYER3: {
@@ -162,11 +157,11 @@ std::optional<std::vector<uint8_t>> MakeDestinationRecord(uint16_t tag, uint32_t
       w.cbSize = 12;
       auto v = Header(w);
       const uint32_t coef = rate >= 32000 ? 144000 : 72000;
-      Put16(v, 1);  // wID: MPEG audio
-      Put32(v, 0);  // fdwFlags: ISO padding (the encoder pads frames to hold the bit rate)
-      Put16(v, static_cast<uint16_t>(coef * param / rate));  // nBlockSize: one frame
-      Put16(v, 1);                                           // nFramesPerBlock
-      Put16(v, 1393);                                        // nCodecDelay
+      AppendLE16(v, 1);  // wID: MPEG audio
+      AppendLE32(v, 0);  // fdwFlags: ISO padding (the encoder pads frames to hold the bit rate)
+      AppendLE16(v, static_cast<uint16_t>(coef * param / rate));  // nBlockSize: one frame
+      AppendLE16(v, 1);                                           // nFramesPerBlock
+      AppendLE16(v, 1393);                                        // nCodecDelay
       return v;
     }
     default:

@@ -11,7 +11,9 @@
 namespace melvora::platform {
 namespace {
 
-// The prepared lengths are kept in the header's driver words, as a driver would.
+// The lengths a header was prepared with, and the stream that prepared it, are kept in the
+// header's reserved driver words: convert and unprepare check them against the header itself,
+// so no table of prepared headers has to be kept or cleaned up.
 constexpr int kPreparedSrc = 0;
 constexpr int kPreparedDst = 1;
 constexpr int kPreparedBy = 2;

@@ -1,5 +1,6 @@
 #pragma once
-// The live handles of one platform service (wave-in devices, mixers, conversion streams).
+// The live handles of one platform service (windows, wave-in devices, mixers, conversion
+// streams).
 //
 // Contract: any thread may call; the table's own mutex guards the map and the next handle, and
 // is never held while an object is used or destroyed (find hands out a shared owner; remove
@@ -8,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace melvora::platform {
 
@@ -44,6 +47,12 @@ class HandleTable {
     return it == objects_.end() ? nullptr : it->second;
   }
 
+  // True while the handle names an object (no shared owner is handed out).
+  bool contains(Handle h) const {
+    std::lock_guard lock(mutex_);
+    return objects_.count(h) != 0;
+  }
+
   // Takes the handle out of the table; returns its object (null when the handle is unknown).
   std::shared_ptr<Object> remove(Handle h) {
     std::lock_guard lock(mutex_);
@@ -52,6 +61,16 @@ class HandleTable {
     std::shared_ptr<Object> object = std::move(it->second);
     objects_.erase(it);
     return object;
+  }
+
+  // Takes every handle out of the table; returns them with their objects, in handle order.
+  std::vector<std::pair<Handle, std::shared_ptr<Object>>> removeAll() {
+    std::map<Handle, std::shared_ptr<Object>> taken;
+    {
+      std::lock_guard lock(mutex_);
+      taken.swap(objects_);
+    }
+    return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
   }
 
  private:

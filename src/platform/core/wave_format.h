@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/bytes.h"
+
 namespace melvora::platform {
 
 // Format tags, as WAV files record them.
@@ -34,41 +36,51 @@ static_assert(sizeof(WAVEFORMATEX) == 18, "the wave-format record is 18 packed b
 
 constexpr std::size_t kWaveFormatSize = 18;
 
+// The record of plain PCM: wFormatTag 1, nBlockAlign = bits / 8 x channels bytes per sample
+// frame, nAvgBytesPerSec = nBlockAlign x rate, cbSize 0. The sizes are computed wide and then
+// cut to their fields: out-of-range inputs give a record the services refuse, never undefined
+// arithmetic.
+inline WAVEFORMATEX MakePCMFormat(int32_t rate, int16_t channels, int16_t bits) {
+  WAVEFORMATEX w;
+  w.wFormatTag = WAVE_FORMAT_PCM;
+  w.nChannels = static_cast<uint16_t>(channels);
+  w.nSamplesPerSec = static_cast<uint32_t>(rate);
+  w.nBlockAlign = static_cast<uint16_t>(bits / 8 * channels);
+  w.nAvgBytesPerSec = static_cast<uint32_t>(int64_t{w.nBlockAlign} * int64_t{rate});
+  w.wBitsPerSample = static_cast<uint16_t>(bits);
+  w.cbSize = 0;
+  return w;
+}
+
+// True for a PCM record whose nBlockAlign and nAvgBytesPerSec are the ones MakePCMFormat gives
+// its rate, channel count and sample width. Each service adds the ranges it accepts.
+inline bool IsConsistentPcm(const WAVEFORMATEX& w) {
+  const uint32_t align = w.wBitsPerSample / 8u * w.nChannels;
+  return w.wFormatTag == WAVE_FORMAT_PCM && w.nBlockAlign == align &&
+         uint64_t{w.nAvgBytesPerSec} == uint64_t{align} * w.nSamplesPerSec;
+}
+
 // Writes the 18 record bytes, little-endian, to out[0..17].
 inline void StoreWaveFormat(const WAVEFORMATEX& w, uint8_t* out) {
-  auto put16 = [&out](std::size_t at, uint16_t v) {
-    out[at] = static_cast<uint8_t>(v & 0xFF);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  auto put32 = [&out](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-  };
-  put16(0, w.wFormatTag);
-  put16(2, w.nChannels);
-  put32(4, w.nSamplesPerSec);
-  put32(8, w.nAvgBytesPerSec);
-  put16(12, w.nBlockAlign);
-  put16(14, w.wBitsPerSample);
-  put16(16, w.cbSize);
+  StoreLE16(out + 0, w.wFormatTag);
+  StoreLE16(out + 2, w.nChannels);
+  StoreLE32(out + 4, w.nSamplesPerSec);
+  StoreLE32(out + 8, w.nAvgBytesPerSec);
+  StoreLE16(out + 12, w.nBlockAlign);
+  StoreLE16(out + 14, w.wBitsPerSample);
+  StoreLE16(out + 16, w.cbSize);
 }
 
 // Reads the 18 record bytes, little-endian, from in[0..17].
 inline WAVEFORMATEX LoadWaveFormat(const uint8_t* in) {
-  auto get16 = [&in](std::size_t at) {
-    return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
-  };
-  auto get32 = [&in](std::size_t at) {
-    return static_cast<uint32_t>(in[at]) | (static_cast<uint32_t>(in[at + 1]) << 8) |
-           (static_cast<uint32_t>(in[at + 2]) << 16) | (static_cast<uint32_t>(in[at + 3]) << 24);
-  };
   WAVEFORMATEX w;
-  w.wFormatTag = get16(0);
-  w.nChannels = get16(2);
-  w.nSamplesPerSec = get32(4);
-  w.nAvgBytesPerSec = get32(8);
-  w.nBlockAlign = get16(12);
-  w.wBitsPerSample = get16(14);
-  w.cbSize = get16(16);
+  w.wFormatTag = LoadLE16(in + 0);
+  w.nChannels = LoadLE16(in + 2);
+  w.nSamplesPerSec = LoadLE32(in + 4);
+  w.nAvgBytesPerSec = LoadLE32(in + 8);
+  w.nBlockAlign = LoadLE16(in + 12);
+  w.wBitsPerSample = LoadLE16(in + 14);
+  w.cbSize = LoadLE16(in + 16);
   return w;
 }
 

@@ -5,22 +5,21 @@
 //  - A HANDLE is an open descriptor; INVALID_HANDLE_VALUE (-1) means none.
 //  - CreateFileA with CREATE_ALWAYS creates the file or truncates an existing one. Files are
 //    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
-//    are written here, so a recorder's file can be watched growing. Share flags are accepted as
-//    the platform knows them but POSIX files are always shared.
+//    are written here, so a recorder's file can be watched growing. Share flags are accepted,
+//    so callers still say what they allow, and change nothing: POSIX files are always shared.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
 //  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
 //    full 64-bit value.
 //  - UniqueFile owns a handle and closes it when it dies.
 #include <cstdint>
-#include <utility>
+
+#include "platform/core/integer_types.h"
+#include "platform/core/unique_handle.h"
 
 namespace melvora::platform {
 
 using HANDLE = int64_t;
-using DWORD = uint32_t;
-using LONG = int32_t;
-using BOOL = int;
 
 constexpr HANDLE INVALID_HANDLE_VALUE = -1;
 
@@ -57,32 +56,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL CloseHandle(HANDLE file);
 
-class UniqueFile {
- public:
-  UniqueFile() = default;
-  explicit UniqueFile(HANDLE h) : h_(h) {}
-  UniqueFile(const UniqueFile&) = delete;
-  UniqueFile& operator=(const UniqueFile&) = delete;
-  UniqueFile(UniqueFile&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
-  UniqueFile& operator=(UniqueFile&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  ~UniqueFile() { reset(); }
+namespace detail {
+inline bool CloseFile(HANDLE file) { return CloseHandle(file) != 0; }
+}  // namespace detail
 
-  HANDLE get() const { return h_; }
-  // Closes the handle now; the result of the close is returned (true when none was open).
-  bool reset() {
-    if (h_ == INVALID_HANDLE_VALUE) return true;
-    const bool ok = CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0;
-    return ok;
-  }
-
- private:
-  HANDLE h_ = INVALID_HANDLE_VALUE;
-};
+using UniqueFile = UniqueHandle<HANDLE, INVALID_HANDLE_VALUE, detail::CloseFile>;
 
 }  // namespace melvora::platform

@@ -1,28 +1,23 @@
 #include "platform/media/media_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <set>
 #include <vector>
+
+#include "platform/core/text.h"
 
 namespace melvora::platform {
 
 namespace {
 
+// A word of the command text, viewed in place: the text outlives the parse.
 struct Word {
-  std::string text;
+  std::string_view text;
   bool quoted = false;
 };
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 // A keyword is always a bare word: a quoted "from" is an operand, never the keyword.
 bool isKeyword(const Word& w, std::string_view keyword) {
@@ -39,7 +34,7 @@ MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
       if (close == std::string_view::npos) return MCIERR_NO_CLOSING_QUOTE;
       // "a"b" would otherwise read as a path holding a quote.
       if (close + 1 < text.size() && !isSeparator(text[close + 1])) return MCIERR_EXTRA_CHARACTERS;
-      words.push_back({std::string(text.substr(i + 1, close - i - 1)), true});
+      words.push_back({text.substr(i + 1, close - i - 1), true});
       i = close + 1;
     } else {
       std::size_t end = i;
@@ -47,7 +42,7 @@ MCIERROR splitWords(std::string_view text, std::vector<Word>& words) {
         if (text[end] == '"') return MCIERR_EXTRA_CHARACTERS;
         ++end;
       }
-      words.push_back({std::string(text.substr(i, end - i)), false});
+      words.push_back({text.substr(i, end - i), false});
       i = end;
     }
   }
@@ -94,8 +89,11 @@ class FlagReader {
     for (i_ = 2; i_ < words_.size();) {
       const Word& w = words_[i_];
       if (w.quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
-      const std::string key = lowered(w.text);
-      if (!seen_.insert(key).second) return MCIERR_DUPLICATE_FLAGS;
+      const std::string key = toLowerAscii(w.text);
+      if (std::find(seen_.begin(), seen_.begin() + seenCount_, key) != seen_.begin() + seenCount_)
+        return MCIERR_DUPLICATE_FLAGS;
+      if (seenCount_ == seen_.size()) return MCIERR_EXTRA_CHARACTERS;
+      seen_[seenCount_++] = key;
       ++i_;
       if (key == "notify") continue;  // completion messages are never sent: nothing to do
       if (key == "wait") {
@@ -137,14 +135,14 @@ class FlagReader {
           const Word* a = nullptr;
           const MCIERROR e = value(a, MCIERR_MISSING_STRING_ARGUMENT);
           if (e != MCI_NO_ERROR) return e;
-          cmd_.alias = a->text;
+          cmd_.alias = std::string(a->text);
           return MCI_NO_ERROR;
         }
         if (key == "type") {
           const Word* t = nullptr;
           const MCIERROR e = value(t, MCIERR_MISSING_STRING_ARGUMENT);
           if (e != MCI_NO_ERROR) return e;
-          const std::string type = lowered(t->text);
+          const std::string type = toLowerAscii(t->text);
           for (std::string_view known : kDeviceTypes)
             if (type == known) {
               cmd_.type = type;
@@ -241,20 +239,18 @@ class FlagReader {
   const std::vector<Word>& words_;
   MediaCommand& cmd_;
   std::size_t i_ = 2;
-  std::set<std::string> seen_;
+  // The flags read so far. Every verb knows fewer flags than this, and an unknown one ends the
+  // reading, so a command that fills it repeats a flag. Kept in place: the position tick sends
+  // a few of these commands every 10 ms.
+  std::array<std::string, 16> seen_;
+  std::size_t seenCount_ = 0;
 };
 
 }  // namespace
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
   std::vector<Word> words;
+  words.reserve(10);  // a well-formed command has at most 9 words: one allocation per command
   const MCIERROR split = splitWords(text, words);
   if (split != MCI_NO_ERROR) return split;
   if (words.empty()) return MCIERR_MISSING_COMMAND_STRING;
@@ -276,7 +272,7 @@ MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
     out.all = true;
   } else {
     if (out.verb == MediaVerb::Open && name.text.empty()) return MCIERR_MISSING_DEVICE_NAME;
-    out.device = name.text;
+    out.device = std::string(name.text);
   }
 
   FlagReader reader(words, out);

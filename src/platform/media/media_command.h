@@ -49,10 +49,6 @@ struct MediaCommand {
   std::optional<MediaStatusItem> statusItem;  // status
 };
 
-// True when a and b are the same text regardless of ASCII letter case: how keywords and aliases
-// compare.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 // Parses one command text. Returns MCI_NO_ERROR and fills out, or an error code and leaves out
 // in an unspecified state.
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/backend_slot.h"
+#include "platform/core/text.h"
 #include "platform/media/media_command.h"
 #include "platform/media/media_engine.h"
 #include "platform/media/media_engine_default.h"
@@ -48,15 +50,9 @@ class MediaService {
  public:
   ~MediaService() { closeAll(); }
 
-  std::shared_ptr<MediaEngine> engine() {
-    if (!engine_) engine_ = makeDefaultMediaEngine();
-    return engine_;
-  }
+  std::shared_ptr<MediaEngine> engine() { return engine_.get(); }
 
-  void setEngine(std::shared_ptr<MediaEngine> e) {
-    closeAll();
-    engine_ = std::move(e);
-  }
+  void setEngine(std::shared_ptr<MediaEngine> e) { engine_.install(std::move(e)); }
 
   void closeAll() {
     // Destroyed one at a time, newest first, so a device never outlives the table entry that
@@ -76,6 +72,18 @@ class MediaService {
     if (c.verb == MediaVerb::Close) {
       devices_.erase(it);
       return MCI_NO_ERROR;
+    }
+    // What the engine reported is taken in once per command that reads or moves the device; a
+    // time format or the length (fixed at open) needs none of it.
+    const bool reads = c.verb != MediaVerb::Set &&
+                       !(c.verb == MediaVerb::Status && (*c.statusItem == MediaStatusItem::Length ||
+                                                         *c.statusItem == MediaStatusItem::TimeFormat));
+    if (reads) {
+      it->playback->refresh();
+      if (it->playback->closedByUser()) {
+        devices_.erase(it);
+        return MCIERR_INVALID_DEVICE_NAME;  // as after a close command
+      }
     }
     MediaDevice& d = *it;
     switch (c.verb) {
@@ -111,7 +119,17 @@ class MediaService {
   }
 
  private:
+  void closeDevicesClosedByUser() {
+    devices_.erase(std::remove_if(devices_.begin(), devices_.end(),
+                                  [](const MediaDevice& d) {
+                                    d.playback->refresh();
+                                    return d.playback->closedByUser();
+                                  }),
+                   devices_.end());
+  }
+
   MCIERROR open(const MediaCommand& c, std::string& reply) {
+    closeDevicesClosedByUser();
     const bool byAlias = c.alias.has_value();
     const std::string& name = byAlias ? *c.alias : c.device;
     if (byAlias && equalsIgnoringCase(name, "all")) return MCIERR_CANNOT_USE_ALL;
@@ -211,7 +229,7 @@ class MediaService {
     return MCIERR_INTERNAL;
   }
 
-  std::shared_ptr<MediaEngine> engine_;
+  BackendSlot<MediaEngine> engine_{makeDefaultMediaEngine, [this] { closeAll(); }};
   std::vector<MediaDevice> devices_;
   uint32_t nextId_ = 1;
 };
@@ -219,6 +237,11 @@ class MediaService {
 MediaService& service() {
   static MediaService s;
   return s;
+}
+
+std::optional<MediaVideoPlace>& videoPlace() {
+  static std::optional<MediaVideoPlace> place;
+  return place;
 }
 
 void writeReply(char* buffer, uint32_t length, std::string_view text) {
@@ -256,5 +279,9 @@ void setMediaEngine(std::shared_ptr<MediaEngine> engine) { service().setEngine(s
 std::shared_ptr<MediaEngine> mediaEngine() { return service().engine(); }
 
 void closeAllMediaDevices() { service().closeAll(); }
+
+void setMediaVideoPlace(std::optional<MediaVideoPlace> place) { videoPlace() = place; }
+
+std::optional<MediaVideoPlace> mediaVideoPlace() { return videoPlace(); }
 
 }  // namespace melvora::platform

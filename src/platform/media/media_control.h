@@ -11,8 +11,8 @@
 //  - A successful command that answers nothing writes the empty text; "open" answers the new
 //    device's number.
 //  - Positions and lengths are given in the device's time format. "frames" counts milliseconds
-//    for every file, as the usual sound and MPEG devices count it (audio has no frames, and a
-//    video's frame rate is not a clock the player could rely on), so a caller that switches
+//    for every file (audio has no frames, and a video's frame rate is not a clock the player
+//    could rely on), so a caller that switches
 //    formats around its queries sees the same numbers; "status ... time format" still answers
 //    "milliseconds" or "frames" as set.
 //  - A device plays to its end (or the stop point of "play ... to n") and then stands there,
@@ -20,13 +20,15 @@
 // The command language itself is described in media_command.h.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace melvora::platform {
 
 using MCIERROR = uint32_t;
 
-// Result codes, numbered as the usual MCI error codes are.
+// Result codes. The numbers never change: callers compare them, log them and look up their
+// texts with mciErrorText.
 constexpr MCIERROR MCI_NO_ERROR = 0;
 constexpr MCIERROR MCIERR_BASE = 256;
 constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;
@@ -57,7 +59,9 @@ constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
 constexpr MCIERROR MCIERR_EXTRA_CHARACTERS = MCIERR_BASE + 49;
 constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
 
-// Sends one command. callback is accepted for symmetry with the original call and ignored.
+// Sends one command. callback is accepted and ignored: the service posts no notices. A
+// command's work is done when the call returns (a play has started), and the player learns of
+// a file's end by asking the device's mode.
 MCIERROR mciSendStringA(const char* command, char* returnString, uint32_t returnLength,
                         void* callback = nullptr);
 
@@ -67,11 +71,21 @@ std::string mciErrorText(MCIERROR code);
 class MediaEngine;  // media_engine.h
 
 // The engine behind the service. The default is the libmpv engine; tests install the simulated
-// one. Installing an engine closes every device opened through the previous one.
+// one. Installing an engine first closes every open device (platform/core/backend_slot.h).
 void setMediaEngine(std::shared_ptr<MediaEngine> engine);
 std::shared_ptr<MediaEngine> mediaEngine();
 
 // Closes every open device (as "close all"); used at orderly shutdown.
 void closeAllMediaDevices();
+
+// The screen area (pixels) where an engine's own video window opens, for devices opened from
+// now on: the window stands at the area's top-left corner and is shrunk to fit the area when
+// larger. Empty for the engine's or the window manager's choice. The player sets the room
+// beside itself, so a video never covers its list and buttons.
+struct MediaVideoPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+void setMediaVideoPlace(std::optional<MediaVideoPlace> place);
+std::optional<MediaVideoPlace> mediaVideoPlace();
 
 }  // namespace melvora::platform

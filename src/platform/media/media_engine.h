@@ -21,11 +21,17 @@ class MediaPlayback {
  public:
   virtual ~MediaPlayback() = default;
 
+  // Takes in what the engine reported since the last call. The service calls it once before
+  // each command that reads or moves the device; position, playing, ready and closedByUser
+  // answer from what it took in, so a query costs no round trip to the engine.
+  virtual void refresh() {}
+
   // Length of the file, known as soon as open returned it.
   virtual int64_t lengthMs() = 0;
 
-  // Current position, 0 <= position <= length. Once playback has run into its end (or its stop
-  // point) the position reads exactly that end.
+  // Current position, 0 <= position <= length. While the clock runs it reads below the point
+  // where playback will stop; once playback has run into its end (or its stop point), which for
+  // a sound output means the last of the sound has been played, it reads exactly that point.
   virtual int64_t positionMs() = 0;
 
   // True while the clock runs: after play(), until halt(), seek() or the stop point is reached.
@@ -34,6 +40,10 @@ class MediaPlayback {
   // False when the engine lost the file (for example its decoder died); the device then reports
   // the mode "not ready" and refuses to move.
   virtual bool ready() = 0;
+
+  // True once the user closed the engine's own window for the file (a video's): the service then
+  // closes the device as a close command would, so the player finds it closed, as after "Parar".
+  virtual bool closedByUser() { return false; }
 
   // Runs from the current position and stops by itself at untilMs, which the service
   // guarantees to be above the current position and not above the length. The position then

@@ -1,6 +1,5 @@
 #include "platform/media/media_engine_mpv.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,6 +11,7 @@
 
 #include "platform/media/media_local_file.h"
 #include "platform/media/media_mpv_handle.h"
+#include "platform/media/media_mpv_outputs.h"
 
 namespace melvora::platform {
 
@@ -25,49 +25,6 @@ constexpr int kSeekTimeoutMs = 1000;
 // The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
 // does not know, which is harmless here.
 constexpr int kLastEventId = 31;
-
-enum class Display { None, X11, Wayland };
-
-bool envSet(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
-}
-
-// Where a video picture can go: nowhere when the program itself has no screen (Qt's offscreen
-// or minimal platform, or no display at all).
-Display currentDisplay() {
-  std::string platform;
-  if (QGuiApplication::instance())
-    platform = QGuiApplication::platformName().toStdString();
-  else if (const char* qpa = std::getenv("QT_QPA_PLATFORM"))
-    platform = qpa;
-  if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0)
-    return Display::None;
-  if (platform == "xcb") return envSet("DISPLAY") ? Display::X11 : Display::None;
-  if (platform.rfind("wayland", 0) == 0)
-    return envSet("WAYLAND_DISPLAY") ? Display::Wayland : Display::None;
-  if (envSet("WAYLAND_DISPLAY")) return Display::Wayland;
-  if (envSet("DISPLAY")) return Display::X11;
-  return Display::None;
-}
-
-// Video output options for the display. Beside an X11 program the engine's window goes to
-// X11 too: its own probing would try Wayland first, and that failed attempt (seen where the
-// session has no runtime folder) broke the program's own X connection when the device closed,
-// which ends the process. The simpler outputs follow in case the GPU one cannot start.
-void chooseVideoOutput(mpv_handle* h, bool& ok) {
-  switch (currentDisplay()) {
-    case Display::None:
-      ok = ok && mpv_set_option_string(h, "vo", "null") >= 0;
-      break;
-    case Display::X11:
-      ok = ok && mpv_set_option_string(h, "vo", "gpu,xv,x11") >= 0;
-      ok = ok && mpv_set_option_string(h, "gpu-context", "x11egl") >= 0;
-      break;
-    case Display::Wayland:
-      break;  // the engine's own choice
-  }
-}
 
 // Durations and positions come from the file's own numbers, so any double may arrive here.
 // They saturate at the largest time a command can name (2^32 - 1 ms); a cast of a larger value
@@ -84,27 +41,41 @@ int remainingMs(Clock::time_point deadline) {
   return static_cast<int>(std::max<int64_t>(left.count(), 0));
 }
 
+// The properties a player reports by itself. Each observation carries a generation in its
+// reply number (generation * kObservedKinds + kind), so that after a seek no report made before
+// it can be taken for a new one.
+enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kObservedKinds = 2 };
+
 class MpvPlayback : public MediaPlayback {
  public:
   MpvPlayback(MpvHandle handle, int64_t lengthMs)
-      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {}
+      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {
+    observe(0);
+  }
+
+  void refresh() override { update(); }
 
   int64_t lengthMs() override { return lengthMs_; }
 
   int64_t positionMs() override {
-    update();
     if (heldAt_) return *heldAt_;
-    return std::clamp<int64_t>(enginePositionMs(), 0, lengthMs_);
+    // While it runs, the clock stands between where play started (as its sound output starts,
+    // the player's first reports may count back by what the output holds) and the point where
+    // it stops, which only the engine's report of that end (update) reaches.
+    const int64_t last = std::max<int64_t>(untilMs_ - 1, startedAt_);
+    return std::clamp<int64_t>(enginePositionMs_, startedAt_, last);
   }
 
   bool playing() override {
-    update();
     return playing_;
   }
 
   bool ready() override {
-    update();
     return ready_;
+  }
+
+  bool closedByUser() override {
+    return closedByUser_;
   }
 
   MCIERROR play(int64_t untilMs) override {
@@ -117,6 +88,7 @@ class MpvPlayback : public MediaPlayback {
     // command comes; update() still looks, for an engine that did not take the point.
     setStopPoint(untilMs_ < lengthMs_ ? secondsText(untilMs_) : "none");
     if (!setFlag("pause", false)) return MCIERR_HARDWARE;
+    startedAt_ = heldAt_.value_or(enginePositionMs_);
     heldAt_.reset();
     playing_ = true;
     return MCI_NO_ERROR;
@@ -148,18 +120,25 @@ class MpvPlayback : public MediaPlayback {
   }
 
  private:
-  // Reads what happened since the last call: the player's events, the end of the file, the
-  // stop point. Waits only when it puts the engine back at a stop point (one bounded seek).
+  // Takes what the player reported since the last call (its observed properties, the loss of
+  // the file) and acts on the end of the file and on the stop point. Reads no property: every
+  // value comes from the player's own reports, so a query costs no round trip to its thread.
+  // Waits only when it puts the engine back at a stop point (one bounded seek).
   void update() {
     for (;;) {
+      // The wakeup queued first makes the call return at once when nothing is pending. With a
+      // timeout of 0 alone it still sleeps on a timed wait that has just expired, for as long
+      // as the kernel's timer slack: a second wake-up of this thread at every query.
+      mpv_wakeup(handle_.get());
       const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
       if (ev->event_id == MPV_EVENT_NONE) break;
       handleEvent(*ev);
     }
     if (!ready_ || !playing_) return;
-    if (flag("eof-reached")) {
-      // keep-open: at the end of the file the player has paused itself on its last frame; at
-      // the stop point it stands silent as at an end, which only a seek leaves.
+    if (eofReached_) {
+      // keep-open: at the end of the file the player has paused itself on its last frame, once
+      // its sound output has played out what it held; at the stop point it stands silent as at
+      // an end, which only a seek leaves.
       if (untilMs_ < lengthMs_) {
         stopAt(untilMs_);
       } else {
@@ -168,16 +147,50 @@ class MpvPlayback : public MediaPlayback {
       }
       return;
     }
-    if (untilMs_ < lengthMs_ && enginePositionMs() >= untilMs_) stopAt(untilMs_);
+    if (untilMs_ < lengthMs_ && enginePositionMs_ >= untilMs_) stopAt(untilMs_);
   }
 
   void handleEvent(const mpv_event& ev) {
-    // With keep-open the file stays loaded at its end; an end-file or shutdown means the
-    // player has lost it (decoder failure, the engine's window closed).
-    if (ev.event_id == MPV_EVENT_END_FILE || ev.event_id == MPV_EVENT_SHUTDOWN) {
-      ready_ = false;
-      playing_ = false;
+    switch (ev.event_id) {
+      case MPV_EVENT_PROPERTY_CHANGE: {
+        if (ev.reply_userdata / kObservedKinds != generation_) return;  // from before a seek
+        const auto* p = static_cast<const mpv_event_property*>(ev.data);
+        const uint64_t kind = ev.reply_userdata % kObservedKinds;
+        if (kind == kTimePos && p->format == MPV_FORMAT_DOUBLE)
+          enginePositionMs_ = toMs(*static_cast<const double*>(p->data));
+        else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
+          eofReached_ = *static_cast<const int*>(p->data) != 0;
+        return;
+      }
+      // With keep-open the file stays loaded at its end; an end-file means the player has lost
+      // it (decoder failure). The player shuts down only when the user closed its window: its
+      // close box is bound to quit, and nothing else here asks it to.
+      case MPV_EVENT_SHUTDOWN:
+        closedByUser_ = true;
+        [[fallthrough]];
+      case MPV_EVENT_END_FILE:
+        ready_ = false;
+        playing_ = false;
+        return;
+      default:
+        return;
     }
+  }
+
+  // Starts a new generation of reports, the player standing at ms: its first report of each
+  // property comes from after this call.
+  void observe(int64_t ms) {
+    if (generation_ > 0) {
+      mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kTimePos);
+      mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kEofReached);
+    }
+    ++generation_;
+    mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kTimePos, "time-pos",
+                         MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kEofReached, "eof-reached",
+                         MPV_FORMAT_FLAG);
+    enginePositionMs_ = ms;
+    eofReached_ = false;
   }
 
   // Stands the device at its stop point: the engine is put back there (it may have run a little
@@ -209,6 +222,7 @@ class MpvPlayback : public MediaPlayback {
     std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
     if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
     waitForSeek();
+    observe(ms);
     return true;
   }
 
@@ -225,19 +239,6 @@ class MpvPlayback : public MediaPlayback {
     }
   }
 
-  int64_t enginePositionMs() {
-    double t = 0;
-    if (mpv_get_property(handle_.get(), "time-pos", MPV_FORMAT_DOUBLE, &t) < 0)
-      return lastPositionMs_;
-    lastPositionMs_ = toMs(t);
-    return lastPositionMs_;
-  }
-
-  bool flag(const char* name) {
-    int v = 0;
-    return mpv_get_property(handle_.get(), name, MPV_FORMAT_FLAG, &v) >= 0 && v != 0;
-  }
-
   bool setFlag(const char* name, bool value) {
     int v = value ? 1 : 0;
     return mpv_set_property(handle_.get(), name, MPV_FORMAT_FLAG, &v) >= 0;
@@ -249,9 +250,15 @@ class MpvPlayback : public MediaPlayback {
   // Set while the device stands still at a known place (after open, halt, seek, the end or the
   // stop point); empty while it plays and the engine's clock is the truth.
   std::optional<int64_t> heldAt_;
-  int64_t lastPositionMs_ = 0;
+  // Where the last play started.
+  int64_t startedAt_ = 0;
+  // The player's last reports, of the current generation.
+  uint64_t generation_ = 0;
+  int64_t enginePositionMs_ = 0;
+  bool eofReached_ = false;
   bool playing_ = false;
   bool ready_ = true;
+  bool closedByUser_ = false;
 };
 
 // Options set before the player starts. Each one keeps the player's behaviour ours: no files
@@ -260,7 +267,7 @@ class MpvPlayback : public MediaPlayback {
 // protocol list of "none" stops the decoding library from opening further files on its own
 // behalf (a concatenation list naming other files, stream segments). The file itself is read by
 // the engine, not through that list, so it still opens.
-constexpr std::array<std::pair<const char*, const char*>, 23> kFixedOptions{{
+constexpr std::array<std::pair<const char*, const char*>, 24> kFixedOptions{{
     {"config", "no"},
     {"load-scripts", "no"},
     {"ytdl", "no"},
@@ -282,6 +289,10 @@ constexpr std::array<std::pair<const char*, const char*>, 23> kFixedOptions{{
     {"resume-playback", "no"},
     {"save-position-on-quit", "no"},
     {"audio-fallback-to-null", "yes"},
+    // Each player holds one file, so nothing follows it gaplessly; with gapless output the
+    // player reports its end as soon as the last sound is decoded, while its output still holds
+    // up to half a second of it. Without, the end comes once the output has played it.
+    {"gapless-audio", "no"},
     {"pause", "yes"},
     {"keep-open", "yes"},
 }};
@@ -306,20 +317,27 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
   ok = ok && mpv_set_option_string(handle.get(), "idle", "yes") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "audio-client-name", "Melvora") >= 0;
   ok = ok && mpv_set_option_string(handle.get(), "title", "Melvora") >= 0;
-  if (!options_.audioOutput)
-    ok = ok && mpv_set_option_string(handle.get(), "ao", "null") >= 0;
-  else if (!options_.audioDrivers.empty())
-    ok = ok && mpv_set_option_string(handle.get(), "ao", options_.audioDrivers.c_str()) >= 0;
-  chooseVideoOutput(handle.get(), ok);
+  const std::string drivers = !options_.audioOutput         ? std::string("null")
+                              : !options_.audioDrivers.empty() ? options_.audioDrivers
+                                                               : chooseAudioOutputs();
+  ok = ok && mpv_set_option_string(handle.get(), "ao", drivers.c_str()) >= 0;
+  ok = ok && chooseVideoOutput(handle.get(), mediaVideoPlace());
   if (!ok || mpv_initialize(handle.get()) < 0) {
     error = MCIERR_CANNOT_LOAD_DRIVER;
     return nullptr;
   }
+  // The close box of the engine's video window quits the player, which the service then takes
+  // as the device's close. Bound here by name: the default bindings, which would also give the
+  // window keys of its own, are off.
+  std::array<const char*, 4> bind{"keybind", "CLOSE_WIN", "quit", nullptr};
+  // Without the binding the close box does nothing, and the file still plays: not a failure.
+  mpv_command(handle.get(), bind.data());
 
   // Only the events read here are queued; the rest would pile up unread between commands.
   for (int id = MPV_EVENT_NONE + 1; id <= kLastEventId; ++id)
     mpv_request_event(handle.get(), static_cast<mpv_event_id>(id), 0);
-  for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART})
+  for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART,
+                          MPV_EVENT_PROPERTY_CHANGE})
     mpv_request_event(handle.get(), id, 1);
 
   std::array<const char*, 4> load{"loadfile", file.c_str(), "replace", nullptr};

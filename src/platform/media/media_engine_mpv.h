@@ -7,7 +7,8 @@
 // (playlists, archives). Each player starts paused and keeps the file open at its end.
 //
 // Threads: all calls on the user-interface thread. libmpv's own threads never call back into
-// us; the engine polls each player's events when a command touches its device.
+// us; the engine takes each player's events (its reports of position and end among them) when
+// a command touches its device.
 #include <memory>
 #include <string>
 
@@ -17,11 +18,12 @@ namespace melvora::platform {
 
 struct MpvEngineOptions {
   // false: no sound is sent anywhere (tests, benchmarks); the clock still runs in real time.
-  // true: the sound server of the desktop (libmpv's default outputs, which honour
-  // PULSE_SERVER), falling back to a silent output when none is reachable.
+  // true: the sound server of the desktop (PulseAudio, which honours PULSE_SERVER, then
+  // PipeWire, then ALSA, each only when it is there), falling back to a silent output when none
+  // is reachable.
   bool audioOutput = true;
-  // With audioOutput: the outputs to try, in libmpv's "ao" list form ("pulse"); empty for its
-  // default list.
+  // With audioOutput: the outputs to try, in libmpv's "ao" list form ("pulse"); empty for the
+  // list above.
   std::string audioDrivers;
   // How long open waits for the file to load before giving up.
   int openTimeoutMs = 3000;

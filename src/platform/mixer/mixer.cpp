@@ -2,35 +2,30 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
+#include "platform/core/backend_slot.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
 #include "platform/mixer/mixer_pulse.h"
-#include "platform/wavein/wave_in_backend.h"
 
 namespace melvora::platform {
 namespace {
 
-// The backend in use and the open mixers. The backend is guarded by the mutex; the table
-// guards itself.
-struct Mixers {
-  std::mutex mutex;
-  std::shared_ptr<MixerBackend> backend;
-  HandleTable<HMIXER, MixerDevice> open{0x7010, 4};
-};
-
-Mixers& mixers() {
-  static Mixers m;
-  return m;
+// The open mixers; the table guards itself.
+HandleTable<HMIXER, MixerDevice>& openMixers() {
+  static HandleTable<HMIXER, MixerDevice> table{0x7010, 4};
+  return table;
 }
 
-std::shared_ptr<MixerDevice> find(HMIXEROBJ h) { return mixers().open.find(h); }
-
-template <std::size_t N>
-void copyName(const std::string& name, char (&field)[N]) {
-  CopyNameField(name, field, N);
+// The backend in use. Closing a mixer is dropping its handle; the device object goes with its
+// last user.
+BackendSlot<MixerBackend>& backendSlot() {
+  static BackendSlot<MixerBackend> slot{MakePulseMixerBackend, [] { openMixers().removeAll(); }};
+  return slot;
 }
+
+std::shared_ptr<MixerDevice> find(HMIXEROBJ h) { return openMixers().find(h); }
 
 void fillLine(MIXERLINEA& out, const MixerLineDesc& line, DWORD destination, DWORD source,
               bool isSource, DWORD connections) {
@@ -47,8 +42,8 @@ void fillLine(MIXERLINEA& out, const MixerLineDesc& line, DWORD destination, DWO
   out.cChannels = line.channels;
   out.cConnections = connections;
   out.cControls = static_cast<DWORD>(line.controls.size());
-  copyName(line.name, out.szShortName);
-  copyName(line.name, out.szName);
+  CopyNameField(line.name, out.szShortName);
+  CopyNameField(line.name, out.szName);
 }
 
 void fillControl(MIXERCONTROLA& out, const MixerControlDesc& c) {
@@ -57,8 +52,8 @@ void fillControl(MIXERCONTROLA& out, const MixerControlDesc& c) {
   out.dwControlID = c.id;
   out.dwControlType = c.type;
   out.cMultipleItems = c.multipleItems;
-  copyName(c.name, out.szShortName);
-  copyName(c.name, out.szName);
+  CopyNameField(c.name, out.szShortName);
+  CopyNameField(c.name, out.szName);
   if (c.type == MIXERCONTROL_CONTROLTYPE_VOLUME) {
     out.Bounds.dwMaximum = 65535;
     out.Metrics.cSteps = 65536;
@@ -95,20 +90,36 @@ bool detailsOk(const MIXERCONTROLDETAILS* d) {
          d->cChannels >= 1 && d->cChannels <= 32 && d->cMultipleItems <= 1024;
 }
 
+// What a value transfer in either direction names, found after the checks both share: an
+// open mixer, a well-formed request with the one known flag, and a control of that mixer.
+struct ValueTransfer {
+  std::shared_ptr<MixerDevice> device;
+  MixerControlDesc control;
+  std::size_t count = 0;  // cChannels x max(1, cMultipleItems) values
+
+  MMRESULT Check(HMIXEROBJ mixer, const MIXERCONTROLDETAILS* details, DWORD flags,
+                 DWORD valueFlag) {
+    device = find(mixer);
+    if (!device) return MMSYSERR_INVALHANDLE;
+    if (!detailsOk(details)) return MMSYSERR_INVALPARAM;
+    if ((flags & 0x0F) != valueFlag) return MMSYSERR_INVALFLAG;
+    MixerTopology t;
+    if (!device->Topology(t)) return MMSYSERR_NODRIVER;
+    const MixerControlDesc* c = findControl(t, details->dwControlID);
+    if (!c) return MIXERR_INVALCONTROL;
+    control = *c;
+    count = std::size_t(details->cChannels) * std::max<DWORD>(1, details->cMultipleItems);
+    return MMSYSERR_NOERROR;
+  }
+};
+
 }  // namespace
 
 void setMixerBackend(std::shared_ptr<MixerBackend> backend) {
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  m.backend = std::move(backend);
+  backendSlot().install(std::move(backend));
 }
 
-std::shared_ptr<MixerBackend> mixerBackend() {
-  Mixers& m = mixers();
-  std::lock_guard lock(m.mutex);
-  if (!m.backend) m.backend = MakePulseMixerBackend();
-  return m.backend;
-}
+std::shared_ptr<MixerBackend> mixerBackend() { return backendSlot().get(); }
 
 MMRESULT mixerOpen(HMIXER* handle, UINT id, std::uintptr_t, std::uintptr_t, DWORD flags) {
   if (handle) *handle = 0;
@@ -124,12 +135,12 @@ MMRESULT mixerOpen(HMIXER* handle, UINT id, std::uintptr_t, std::uintptr_t, DWOR
     return MMSYSERR_INVALFLAG;
   }
   if (!dev) return MMSYSERR_NODRIVER;
-  *handle = mixers().open.add(std::move(dev));
+  *handle = openMixers().add(std::move(dev));
   return MMSYSERR_NOERROR;
 }
 
 MMRESULT mixerClose(HMIXER handle) {
-  return mixers().open.remove(handle) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+  return openMixers().remove(handle) ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 UINT mixerGetNumDevs() { return mixerBackend()->DeviceCount(); }
@@ -142,7 +153,7 @@ MMRESULT mixerGetDevCapsA(std::uintptr_t id, MIXERCAPSA* caps, UINT size) {
   MixerTopology t;
   if (!dev->Topology(t)) return MMSYSERR_NODRIVER;
   *caps = MIXERCAPSA{};
-  copyName(t.name, caps->szPname);
+  CopyNameField(t.name, caps->szPname);
   caps->cDestinations = static_cast<DWORD>(t.destinations.size());
   return MMSYSERR_NOERROR;
 }
@@ -246,34 +257,24 @@ MMRESULT mixerGetLineControlsA(HMIXEROBJ mixer, MIXERLINECONTROLSA* controls, DW
 }
 
 MMRESULT mixerGetControlDetailsA(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-  auto dev = find(mixer);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  if (!detailsOk(details)) return MMSYSERR_INVALPARAM;
-  if ((flags & 0x0F) != MIXER_GETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
-  MixerTopology t;
-  if (!dev->Topology(t)) return MMSYSERR_NODRIVER;
-  const MixerControlDesc* c = findControl(t, details->dwControlID);
-  if (!c) return MIXERR_INVALCONTROL;
-  std::size_t n = std::size_t(details->cChannels) * std::max<DWORD>(1, details->cMultipleItems);
-  std::vector<uint32_t> values(n, 0);
-  MMRESULT r = dev->GetValues(*c, details->cChannels, details->cMultipleItems, values.data());
-  if (r == MMSYSERR_NOERROR) std::memcpy(details->paDetails, values.data(), n * 4);
+  ValueTransfer t;
+  const MMRESULT checked = t.Check(mixer, details, flags, MIXER_GETCONTROLDETAILSF_VALUE);
+  if (checked != MMSYSERR_NOERROR) return checked;
+  std::vector<uint32_t> values(t.count, 0);
+  MMRESULT r = t.device->GetValues(t.control, details->cChannels, details->cMultipleItems,
+                                   values.data());
+  if (r == MMSYSERR_NOERROR) std::memcpy(details->paDetails, values.data(), t.count * 4);
   return r;
 }
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-  auto dev = find(mixer);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  if (!detailsOk(details)) return MMSYSERR_INVALPARAM;
-  if ((flags & 0x0F) != MIXER_SETCONTROLDETAILSF_VALUE) return MMSYSERR_INVALFLAG;
-  MixerTopology t;
-  if (!dev->Topology(t)) return MMSYSERR_NODRIVER;
-  const MixerControlDesc* c = findControl(t, details->dwControlID);
-  if (!c) return MIXERR_INVALCONTROL;
-  std::size_t n = std::size_t(details->cChannels) * std::max<DWORD>(1, details->cMultipleItems);
-  std::vector<uint32_t> values(n);
-  std::memcpy(values.data(), details->paDetails, n * 4);
-  return dev->SetValues(*c, details->cChannels, details->cMultipleItems, values.data());
+  ValueTransfer t;
+  const MMRESULT checked = t.Check(mixer, details, flags, MIXER_SETCONTROLDETAILSF_VALUE);
+  if (checked != MMSYSERR_NOERROR) return checked;
+  std::vector<uint32_t> values(t.count);
+  std::memcpy(values.data(), details->paDetails, t.count * 4);
+  return t.device->SetValues(t.control, details->cChannels, details->cMultipleItems,
+                             values.data());
 }
 
 }  // namespace melvora::platform

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/wavein/wave_in.h"
+#include "platform/core/integer_types.h"
+#include "platform/core/mm_result.h"
+#include "platform/core/wave_mapper.h"
 
 namespace melvora::platform {
 
@@ -140,6 +142,7 @@ MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, D
 class MixerBackend;  // mixer_backend.h
 
 // The backend behind the service. The default is PulseAudio; tests install the simulation.
+// Installing a backend first closes every open mixer handle (platform/core/backend_slot.h).
 void setMixerBackend(std::shared_ptr<MixerBackend> backend);
 std::shared_ptr<MixerBackend> mixerBackend();
 

@@ -1,8 +1,9 @@
 #include "platform/mixer/mixer_pulse.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 
+#include "platform/core/text.h"
 #include "platform/mixer/mixer_backend.h"
 #include "platform/pulse/pulse_connection.h"
 
@@ -14,15 +15,9 @@ constexpr DWORD kSourceLineIdBase = 0x00010000;
 constexpr DWORD kMuxControlId = 1;
 constexpr DWORD kVolumeControlBase = 0x100;
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 DWORD lineType(const PulseSource& src, const std::string& portName) {
   if (src.monitor) return MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-  std::string n = lower(portName);
+  const std::string n = toLowerAscii(portName);
   if (n.find("mic") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE;
   if (n.find("line") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_LINE;
   if (n.find("cd") != std::string::npos) return MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
@@ -179,5 +174,15 @@ std::string PulsePortForMux(const PulseSource& src, DWORD items, const uint32_t*
 }
 
 std::shared_ptr<MixerBackend> MakePulseMixerBackend() { return std::make_shared<PulseMixer>(); }
+
+uint32_t PulseToMixerVolume(pa_volume_t v) {
+  double scaled = std::nearbyint(double(v) * 65535.0 / double(PA_VOLUME_NORM));
+  return scaled >= 65535.0 ? 65535u : static_cast<uint32_t>(scaled);
+}
+
+pa_volume_t MixerToPulseVolume(uint32_t v) {
+  if (v > 65535u) v = 65535u;
+  return static_cast<pa_volume_t>(std::nearbyint(double(v) * double(PA_VOLUME_NORM) / 65535.0));
+}
 
 }  // namespace melvora::platform

@@ -21,4 +21,9 @@ void PulseMuxValues(const PulseSource& source, DWORD items, uint32_t* values);
 // The port that selection values choose (the first marked item); empty for none or no change.
 std::string PulsePortForMux(const PulseSource& source, DWORD items, const uint32_t* values);
 
+// Scales between the server's volume (100 % = PA_VOLUME_NORM) and the mixer's (100 % = 65535),
+// rounded to the nearest step; the mixer's side is capped at 65535 both ways.
+uint32_t PulseToMixerVolume(pa_volume_t v);
+pa_volume_t MixerToPulseVolume(uint32_t v);
+
 }  // namespace melvora::platform

@@ -1,6 +1,5 @@
 #include "platform/pulse/pulse_connection.h"
 
-#include <cmath>
 #include <mutex>
 
 namespace melvora::platform {
@@ -115,16 +114,6 @@ std::vector<PulseSource> PulseConnection::Sources() {
   if (!Good()) return {};
   if (!Wait(pa_context_get_source_info_list(context_, sourceInfo, &list))) return {};
   return std::move(list.sources);
-}
-
-uint32_t PulseToMixerVolume(pa_volume_t v) {
-  double scaled = std::nearbyint(double(v) * 65535.0 / double(PA_VOLUME_NORM));
-  return scaled >= 65535.0 ? 65535u : static_cast<uint32_t>(scaled);
-}
-
-pa_volume_t MixerToPulseVolume(uint32_t v) {
-  if (v > 65535u) v = 65535u;
-  return static_cast<pa_volume_t>(std::nearbyint(double(v) * double(PA_VOLUME_NORM) / 65535.0));
 }
 
 }  // namespace melvora::platform

@@ -68,8 +68,4 @@ class PulseConnection {
   pa_context* context_ = nullptr;
 };
 
-// Scales between the server's volume (100 % = PA_VOLUME_NORM) and the mixer's (100 % = 65535).
-uint32_t PulseToMixerVolume(pa_volume_t v);
-pa_volume_t MixerToPulseVolume(uint32_t v);
-
 }  // namespace melvora::platform

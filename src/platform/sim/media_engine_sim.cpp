@@ -14,7 +14,8 @@ class SimulatedPlayback : public MediaPlayback {
   int64_t lengthMs() override { return clock_->lengthMs; }
   int64_t positionMs() override { return clock_->positionMs; }
   bool playing() override { return clock_->playing; }
-  bool ready() override { return true; }
+  bool ready() override { return !clock_->windowClosed; }
+  bool closedByUser() override { return clock_->windowClosed; }
 
   MCIERROR play(int64_t untilMs) override {
     clock_->untilMs = std::clamp<int64_t>(untilMs, 0, clock_->lengthMs);
@@ -57,6 +58,14 @@ void SimulatedMediaEngine::advance(int64_t ms) {
       c->positionMs += ms;
     }
   }
+}
+
+void SimulatedMediaEngine::closeWindows() {
+  for (const std::weak_ptr<Clock>& weak : clocks_)
+    if (const std::shared_ptr<Clock> c = weak.lock()) {
+      c->windowClosed = true;
+      c->playing = false;
+    }
 }
 
 int SimulatedMediaEngine::openDevices() const {

@@ -24,8 +24,12 @@ class SimulatedMediaEngine : public MediaEngine {
   void addInvalidFile(const std::string& path);
 
   // Moves the clock of every playing device by ms. A device that reaches its length stops
-  // there (mode "stopped", position = length), as a real device does at the end of a file.
+  // there (mode "stopped", position = length), as a libmpv device does at the end of a file.
   void advance(int64_t ms);
+
+  // The user closes the engine's own window of every open device (a video's close box): each
+  // stops, and the service closes it at its next command, as the real engine's do.
+  void closeWindows();
 
   // Number of devices currently open (for checks that close really releases them).
   int openDevices() const;
@@ -40,6 +44,7 @@ class SimulatedMediaEngine : public MediaEngine {
     int64_t positionMs = 0;
     int64_t untilMs = 0;
     bool playing = false;
+    bool windowClosed = false;
   };
 
  private:

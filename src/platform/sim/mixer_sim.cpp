@@ -23,7 +23,9 @@ class SimMixerDevice : public MixerDevice {
   }
 
  private:
-  SimulatedMixer& owner_;  // the backend outlives its devices (tests keep it installed)
+  // The backend outlives its devices: the service drops every mixer handle before it lets an
+  // installed backend go.
+  SimulatedMixer& owner_;
   MixerTopology topology_;
 };
 

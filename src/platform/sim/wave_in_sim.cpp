@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "platform/core/bytes.h"
+#include "platform/core/text.h"
+#include "platform/wavein/wave_in_queue.h"
+
 namespace melvora::platform {
 
 struct SimulatedWaveIn::StreamState {
@@ -58,7 +62,7 @@ bool SimulatedWaveIn::DeviceCaps(UINT index, WAVEINCAPSA& caps) {
   if (!d.rawName.empty()) {
     std::memcpy(caps.szPname, d.rawName.data(), std::min<std::size_t>(d.rawName.size(), 32));
   } else {
-    CopyDeviceName(d.name, caps.szPname);
+    CopyNameField(d.name, caps.szPname);
   }
   caps.dwFormats = d.formats;
   caps.wChannels = 2;
@@ -91,11 +95,8 @@ void SimulatedWaveIn::Feed(const std::vector<uint8_t>& bytes) {
 
 void SimulatedWaveIn::FeedSamples(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> bytes(samples.size() * 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    auto v = static_cast<uint16_t>(samples[i]);
-    bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    StoreLE16(bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
   Feed(bytes);
 }
 

@@ -14,7 +14,7 @@ namespace melvora::platform {
 class SimulatedWaveIn : public WaveInBackend {
  public:
   struct Device {
-    std::string name;                    // put into szPname as the platform would (cut to 31)
+    std::string name;                    // put into szPname through CopyNameField (cut to 31)
     DWORD formats = WAVE_FORMATS_ALL;
     std::vector<char> rawName;           // when not empty: the exact 32 szPname bytes
   };

@@ -1,10 +1,11 @@
 #include "platform/wavein/wave_in.h"
 
 #include <cstring>
-#include <mutex>
 
+#include "platform/core/backend_slot.h"
 #include "platform/core/handle_table.h"
 #include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_queue.h"
 #include "platform/wavein/wave_in_pulse.h"
 
 namespace melvora::platform {
@@ -17,13 +18,13 @@ struct OpenDevice {
   HWND window = 0;
 };
 
-// The backend in use (guarded by the mutex) and the handles of open devices (the table guards
-// itself). User-interface thread only; the locks keep a stray call from another thread from
-// corrupting them.
+void closeEveryDevice();
+
+// The handles of open devices and the backend in use; each guards itself. User-interface
+// thread only; the locks keep a stray call from another thread from corrupting them.
 struct Devices {
-  std::mutex mutex;
-  std::shared_ptr<WaveInBackend> backend;
   HandleTable<HWAVEIN, OpenDevice> open{0x5010, 4};
+  BackendSlot<WaveInBackend> backend{MakePulseWaveInBackend, closeEveryDevice};
 };
 
 Devices& devices() {
@@ -38,28 +39,46 @@ bool headerOk(const WAVEHDR* header, UINT size) {
 }
 
 bool formatOk(const WAVEFORMATEX& f) {
-  if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
-  if (f.nChannels != 1 && f.nChannels != 2) return false;
-  if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
-  if (f.nSamplesPerSec < 1000 || f.nSamplesPerSec > 192000) return false;
-  uint32_t align = f.nChannels * f.wBitsPerSample / 8u;
-  return f.nBlockAlign == align && f.nAvgBytesPerSec == align * f.nSamplesPerSec;
+  return IsConsistentPcm(f) && (f.nChannels == 1 || f.nChannels == 2) &&
+         (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nSamplesPerSec >= 1000 &&
+         f.nSamplesPerSec <= 192000;
+}
+
+// The last step of closing a device that is out of the table and whose stream was stopped:
+// the backend is done with the queue once the stream is gone, the device's overruns join its
+// backend's count, and the caller hears MM_WIM_CLOSE.
+void finishClose(HWAVEIN handle, OpenDevice& dev) {
+  dev.stream.reset();
+  dev.backend->AddOverruns(dev.queue->Overruns());
+  if (dev.window) PostMessageA(dev.window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
+}
+
+// Stops the device's stream, then hands back what giveBack returns of its queue.
+MMRESULT halt(HWAVEIN handle, void (WaveInQueue::*giveBack)()) {
+  auto dev = find(handle);
+  if (!dev) return MMSYSERR_INVALHANDLE;
+  dev->stream->Stop();
+  ((*dev->queue).*giveBack)();
+  return MMSYSERR_NOERROR;
+}
+
+// Every device, when the backend is swapped: its queued buffers come back as on
+// waveInReset, then it closes.
+void closeEveryDevice() {
+  for (auto& [handle, dev] : devices().open.removeAll()) {
+    dev->stream->Stop();
+    dev->queue->ReturnAll();
+    finishClose(handle, *dev);
+  }
 }
 
 }  // namespace
 
 void setWaveInBackend(std::shared_ptr<WaveInBackend> backend) {
-  Devices& d = devices();
-  std::lock_guard lock(d.mutex);
-  d.backend = std::move(backend);
+  devices().backend.install(std::move(backend));
 }
 
-std::shared_ptr<WaveInBackend> waveInBackend() {
-  Devices& d = devices();
-  std::lock_guard lock(d.mutex);
-  if (!d.backend) d.backend = MakePulseWaveInBackend();
-  return d.backend;
-}
+std::shared_ptr<WaveInBackend> waveInBackend() { return devices().backend.get(); }
 
 UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
 
@@ -139,31 +158,17 @@ MMRESULT waveInStart(HWAVEIN handle) {
   return dev->stream->Start();
 }
 
-MMRESULT waveInStop(HWAVEIN handle) {
-  auto dev = find(handle);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  dev->stream->Stop();
-  dev->queue->ReturnPartial();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveInStop(HWAVEIN handle) { return halt(handle, &WaveInQueue::ReturnPartial); }
 
-MMRESULT waveInReset(HWAVEIN handle) {
-  auto dev = find(handle);
-  if (!dev) return MMSYSERR_INVALHANDLE;
-  dev->stream->Stop();
-  dev->queue->ReturnAll();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT waveInReset(HWAVEIN handle) { return halt(handle, &WaveInQueue::ReturnAll); }
 
 MMRESULT waveInClose(HWAVEIN handle) {
   auto dev = find(handle);
   if (!dev) return MMSYSERR_INVALHANDLE;
   if (!dev->queue->Empty()) return WAVERR_STILLPLAYING;
   dev->stream->Stop();
-  dev->stream.reset();  // the backend thread is done with the queue after this
-  dev->backend->AddOverruns(dev->queue->Overruns());
   devices().open.remove(handle);
-  if (dev->window) PostMessageA(dev->window, MM_WIM_CLOSE, static_cast<WPARAM>(handle), 0);
+  finishClose(handle, *dev);
   return MMSYSERR_NOERROR;
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/core/mm_result.h"
 #include "platform/core/wave_format.h"
+#include "platform/core/wave_mapper.h"
 #include "platform/windows/windows.h"
 
 namespace melvora::platform {
@@ -28,9 +29,6 @@ using HWAVEIN = std::uintptr_t;
 constexpr MMRESULT WAVERR_BADFORMAT = 32;
 constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 constexpr MMRESULT WAVERR_UNPREPARED = 34;
-
-// Any suitable device. The engine passes -1, which is this value as an unsigned id.
-constexpr UINT WAVE_MAPPER = 0xFFFFFFFFu;
 
 constexpr DWORD CALLBACK_TYPEMASK = 0x00070000;
 constexpr DWORD CALLBACK_NULL = 0x00000000;
@@ -108,10 +106,16 @@ MMRESULT waveInClose(HWAVEIN handle);
 // valid once WHDR_DONE is seen).
 DWORD WaveHeaderFlags(const WAVEHDR& header);
 
+// How often an open device lost captured data: once per dry spell in which data found no
+// queued buffer, and once per loss the sound server reported (0 for an unknown handle).
+uint64_t waveInOverruns(HWAVEIN handle);
+
 class WaveInBackend;  // wave_in_backend.h
 
 // The backend behind the service. The default is PulseAudio; tests install the simulation.
-// Installing a backend while devices are open leaves those handles with the old backend.
+// Installing a backend first closes every open device: its queued buffers come back as on
+// waveInReset, MM_WIM_CLOSE is posted, and its handle is no longer valid (the rule of every
+// service's backend slot, platform/core/backend_slot.h).
 void setWaveInBackend(std::shared_ptr<WaveInBackend> backend);
 std::shared_ptr<WaveInBackend> waveInBackend();
 

@@ -1,7 +1,9 @@
 #include "platform/wavein/wave_in_pulse.h"
 
-#include "platform/wavein/wave_in_backend.h"
+#include "platform/core/text.h"
 #include "platform/pulse/pulse_connection.h"
+#include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_queue.h"
 
 namespace melvora::platform {
 namespace {
@@ -125,7 +127,7 @@ class PulseWaveIn : public WaveInBackend {
     auto sources = c->Sources();
     if (index >= sources.size()) return false;
     caps = WAVEINCAPSA{};
-    CopyDeviceName(sources[index].description, caps.szPname);
+    CopyNameField(sources[index].description, caps.szPname);
     caps.dwFormats = WAVE_FORMATS_ALL;  // the server converts to any rate and layout
     caps.wChannels = 2;
     return true;

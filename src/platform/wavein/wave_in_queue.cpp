@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wavein/wave_in_backend.h"
+#include "platform/wavein/wave_in_queue.h"
 
 namespace melvora::platform {
 namespace {
@@ -42,6 +42,14 @@ void WaveInQueue::complete(WAVEHDR* header, DWORD bytes) {
   }
 }
 
+void WaveInQueue::completeFront() {
+  WAVEHDR* h = queue_.front();
+  queue_.pop_front();
+  const DWORD got = filled_;
+  filled_ = 0;
+  complete(h, got);
+}
+
 void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
   while (bytes > 0) {
@@ -68,12 +76,7 @@ void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
       filled_ += static_cast<DWORD>(n);
       bytes -= n;
     }
-    if (filled_ >= capacity) {
-      queue_.pop_front();
-      DWORD got = filled_;
-      filled_ = 0;
-      complete(h, got);
-    }
+    if (filled_ >= capacity) completeFront();
   }
 }
 
@@ -82,22 +85,12 @@ void WaveInQueue::CountOverrun() { ++overruns_; }
 void WaveInQueue::ReturnPartial() {
   std::lock_guard lock(mutex_);
   if (queue_.empty() || filled_ == 0) return;
-  WAVEHDR* h = queue_.front();
-  queue_.pop_front();
-  DWORD got = filled_;
-  filled_ = 0;
-  complete(h, got);
+  completeFront();
 }
 
 void WaveInQueue::ReturnAll() {
   std::lock_guard lock(mutex_);
-  while (!queue_.empty()) {
-    WAVEHDR* h = queue_.front();
-    queue_.pop_front();
-    DWORD got = filled_;
-    filled_ = 0;
-    complete(h, got);
-  }
+  while (!queue_.empty()) completeFront();
 }
 
 void WaveInQueue::MarkLost() {
@@ -118,17 +111,6 @@ bool WaveInQueue::Empty() const {
 bool WaveInQueue::Contains(const WAVEHDR* header) const {
   std::lock_guard lock(mutex_);
   return std::find(queue_.begin(), queue_.end(), header) != queue_.end();
-}
-
-void CopyNameField(const std::string& name, char* field, std::size_t size) {
-  if (size == 0) return;
-  std::memset(field, 0, size);
-  std::size_t n = std::min<std::size_t>(name.size(), size - 1);
-  // Back off over continuation bytes so the cut falls before a character's lead byte.
-  if (n < name.size()) {
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, name.data(), n);
 }
 
 }  // namespace melvora::platform

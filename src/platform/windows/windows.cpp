@@ -1,5 +1,7 @@
 #include "platform/windows/windows.h"
 
+#include "platform/core/handle_table.h"
+#include "platform/core/text.h"
 #include "platform/windows/window_registry.h"
 
 #include <QCoreApplication>
@@ -9,10 +11,9 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <deque>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 #include <sys/syscall.h>
@@ -25,10 +26,10 @@ thread_local DWORD t_lastError = ERROR_SUCCESS;
 DWORD currentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
 struct Window {
-  WNDPROC procedure;
-  DWORD threadId = 0;
-  DWORD processId = 0;
-  QPointer<QWidget> widget;  // only for attached widgets
+  WNDPROC procedure;          // guarded by Service::mutex
+  DWORD threadId = 0;         // fixed at creation
+  DWORD processId = 0;        // fixed at creation
+  QPointer<QWidget> widget;   // only for attached widgets; guarded by Service::mutex
 };
 
 struct Posted {
@@ -38,12 +39,14 @@ struct Posted {
   LPARAM lParam;
 };
 
-// The handle table and the posted-message queue. `mutex` guards every field; procedures are
-// always called with it released, so a procedure may use the service freely.
+// The window handles and the posted-message queue. The handle table guards itself; `mutex`
+// guards the queue, the delivery state and each window's changing fields, and may be held
+// while the table is asked (never the other way round). Procedures are always called, and
+// windows and procedures released, with both let go, so a procedure may use the service
+// freely.
 struct Service {
   std::mutex mutex;
-  std::map<HWND, Window> windows;
-  HWND nextHandle = 0x10010;
+  HandleTable<HWND, Window> windows{0x10010, 4};
   std::deque<Posted> queue;
   // User-interface thread only: a delivery is running, and how many drain calls arrived
   // during it (each of them owes one delivery once the running one returns).
@@ -61,14 +64,7 @@ WNDPROC staticProcedure() {
   return proc;
 }
 
-HWND addWindow(Window w) {
-  Service& s = service();
-  std::lock_guard lock(s.mutex);
-  HWND h = s.nextHandle;
-  s.nextHandle += 4;
-  s.windows.emplace(h, std::move(w));
-  return h;
-}
+HWND addWindow(Window w) { return service().windows.add(std::make_shared<Window>(std::move(w))); }
 
 void scheduleDrain();
 
@@ -77,6 +73,7 @@ void drainOne() {
   Service& s = service();
   Posted m{};
   WNDPROC proc;
+  std::shared_ptr<Window> window;  // released after the lock, as the procedure is
   {
     std::lock_guard lock(s.mutex);
     if (s.delivering) {
@@ -86,9 +83,9 @@ void drainOne() {
     if (s.queue.empty()) return;
     m = s.queue.front();
     s.queue.pop_front();
-    auto it = s.windows.find(m.window);
-    if (it == s.windows.end() || it->second.processId != static_cast<DWORD>(::getpid())) return;
-    proc = it->second.procedure;
+    window = s.windows.find(m.window);
+    if (!window || window->processId != static_cast<DWORD>(::getpid())) return;
+    proc = window->procedure;
     s.delivering = true;
   }
   try {
@@ -127,10 +124,7 @@ HINSTANCE GetModuleHandleA(const char*) { return 0x400000; }
 
 HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD, int, int, int, int, HWND,
                      HMENU, HINSTANCE, void*) {
-  std::string cls = className ? className : "";
-  std::transform(cls.begin(), cls.end(), cls.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (cls != "STATIC") {
+  if (!equalsIgnoringCase(className ? className : "", "STATIC")) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return 0;
   }
@@ -157,17 +151,25 @@ class MinMaxFilter : public QObject {
   }
 
  private:
+  // Track sizes are outer sizes, frame included, as the procedure measures the window; the
+  // widget's limits are client sizes, so the frame the window manager added (none before the
+  // window is shown, or without a window manager) is added going out and taken off coming back.
   void apply(QWidget& w) {
+    const QSize frame = w.frameGeometry().size() - w.geometry().size();
+    const int fw = std::max(0, frame.width());
+    const int fh = std::max(0, frame.height());
+    constexpr int kUnlimited = 1 << 24;
     MINMAXINFO info{};
-    info.ptMinTrackSize = {w.minimumWidth(), w.minimumHeight()};
-    info.ptMaxTrackSize = {std::min(w.maximumWidth(), 1 << 24), std::min(w.maximumHeight(), 1 << 24)};
+    info.ptMinTrackSize = {w.minimumWidth() + fw, w.minimumHeight() + fh};
+    info.ptMaxTrackSize = {std::min(w.maximumWidth(), kUnlimited - fw) + fw,
+                           std::min(w.maximumHeight(), kUnlimited - fh) + fh};
     info.ptMaxSize = info.ptMaxTrackSize;
     SendMessageA(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    const QSize min(std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y));
+    const QSize min(std::max(0, info.ptMinTrackSize.x - fw), std::max(0, info.ptMinTrackSize.y - fh));
     if (w.minimumSize() != min) w.setMinimumSize(min);
-    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x),
-                    std::max(min.height(), info.ptMaxTrackSize.y));
-    if (max.width() < (1 << 24) || max.height() < (1 << 24)) {
+    const QSize max(std::max(min.width(), info.ptMaxTrackSize.x - fw),
+                    std::max(min.height(), info.ptMaxTrackSize.y - fh));
+    if (info.ptMaxTrackSize.x < kUnlimited || info.ptMaxTrackSize.y < kUnlimited) {
       if (w.maximumSize() != max) w.setMaximumSize(max);
     }
   }
@@ -191,51 +193,41 @@ HWND AttachWindow(QWidget* widget) {
 
 QWidget* WindowWidget(HWND window) {
   Service& s = service();
+  const auto w = s.windows.find(window);
   std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(window);
-  return it == s.windows.end() ? nullptr : it->second.widget.data();
+  return w ? w->widget.data() : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
-  Service& s = service();
-  WNDPROC dropped;  // released outside the lock: a procedure's captures may use the service
-  std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(window);
-  if (it == s.windows.end()) {
+  // The window (and with it its procedure, whose captures may use the service) is released
+  // here, after the table has let its lock go.
+  if (!service().windows.remove(window)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  dropped = std::move(it->second.procedure);
-  s.windows.erase(it);
   return 1;
 }
 
-BOOL IsWindow(HWND window) {
-  Service& s = service();
-  std::lock_guard lock(s.mutex);
-  return s.windows.count(window) ? 1 : 0;
-}
+BOOL IsWindow(HWND window) { return service().windows.contains(window) ? 1 : 0; }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
-  Service& s = service();
-  std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(window);
-  if (it == s.windows.end()) {
+  const auto w = service().windows.find(window);
+  if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     if (processId) *processId = 0;
     return 0;
   }
-  if (processId) *processId = it->second.processId;
-  return it->second.threadId;
+  if (processId) *processId = w->processId;
+  return w->threadId;
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 
 WNDPROC GetWindowLongA(HWND window, int index) {
   Service& s = service();
+  const auto w = s.windows.find(window);
   std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(window);
-  if (it == s.windows.end()) {
+  if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -243,14 +235,14 @@ WNDPROC GetWindowLongA(HWND window, int index) {
     SetLastError(ERROR_INVALID_INDEX);
     return nullptr;
   }
-  return it->second.procedure;
+  return w->procedure;
 }
 
 WNDPROC SetWindowLongA(HWND window, int index, WNDPROC procedure) {
   Service& s = service();
+  const auto w = s.windows.find(window);
   std::lock_guard lock(s.mutex);
-  auto it = s.windows.find(window);
-  if (it == s.windows.end() || it->second.processId != static_cast<DWORD>(::getpid())) {
+  if (!w || w->processId != static_cast<DWORD>(::getpid())) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -262,8 +254,8 @@ WNDPROC SetWindowLongA(HWND window, int index, WNDPROC procedure) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  WNDPROC previous = std::move(it->second.procedure);
-  it->second.procedure = std::move(procedure);
+  WNDPROC previous = std::move(w->procedure);
+  w->procedure = std::move(procedure);
   return previous;
 }
 
@@ -282,7 +274,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Service& s = service();
   {
     std::lock_guard lock(s.mutex);
-    if (!s.windows.count(window)) {
+    if (!s.windows.contains(window)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }

@@ -17,13 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/integer_types.h"
+
 class QWidget;
 
 namespace melvora::platform {
 
-using DWORD = uint32_t;
-using UINT = uint32_t;
-using BOOL = int32_t;
 using HWND = std::uintptr_t;
 using HINSTANCE = std::uintptr_t;
 using HMENU = std::uintptr_t;
@@ -41,7 +40,8 @@ constexpr int GWL_WNDPROC = -4;
 
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 
-// Last-error codes of this service (thread-local, as the platform's own).
+// Last-error codes of this service. The last error is kept per thread, so a call failing on a
+// backend thread never overwrites the code the user-interface thread is about to read.
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
@@ -77,8 +77,9 @@ static_assert(sizeof(MINMAXINFO) == 40, "size-limits record is 40 bytes");
 
 // Gives an existing widget a handle, so that its procedure can be replaced in the same way.
 // Whenever the widget is shown or resized its procedure gets WM_GETMINMAXINFO (lParam: a
-// MINMAXINFO holding the widget's current limits) and the widget takes the answer's
-// ptMinTrackSize and ptMaxTrackSize as its limits. The handle dies with the widget.
+// MINMAXINFO holding the widget's current limits as outer sizes, the window manager's frame
+// included) and the widget takes the answer's ptMinTrackSize and ptMaxTrackSize, less that
+// frame, as its client limits. The handle dies with the widget.
 HWND AttachWindow(QWidget* widget);
 QWidget* WindowWidget(HWND window);  // the attached widget, or nullptr
 

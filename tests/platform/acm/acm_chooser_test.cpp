@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/acm/acm.h"
-#include "platform/acm/acm_test_support.h"
+#include "platform/core/wave_format.h"
 
 namespace melvora::platform {
 namespace {
@@ -30,7 +30,7 @@ class Chooser : public ::testing::Test {
     SetFormatChooserHook({});
     QLocale::setDefault(QLocale::c());
   }
-  WAVEFORMATEX source_ = Pcm(8000, 1);
+  WAVEFORMATEX source_ = MakePCMFormat(8000, 1, 16);
   std::vector<uint8_t> buffer_;
   ACMFORMATCHOOSEA request_;
 };
@@ -104,7 +104,7 @@ TEST_F(Chooser, BadRequestsAreRefusedWithoutADialog) {
   r = request_;
   r.pwfxEnum = nullptr;
   EXPECT_EQ(acmFormatChooseA(&r), MMSYSERR_INVALPARAM);
-  WAVEFORMATEX bad = Pcm(44100, 4);
+  WAVEFORMATEX bad = MakePCMFormat(44100, 4, 16);
   r = request_;
   r.pwfxEnum = &bad;
   EXPECT_EQ(acmFormatChooseA(&r), ACMERR_NOTPOSSIBLE);

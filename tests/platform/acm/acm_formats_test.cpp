@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <initializer_list>
 
-#include "platform/acm/acm_test_support.h"
+#include "platform/core/wave_format.h"
 
 namespace melvora::platform {
 namespace {
@@ -97,7 +97,7 @@ TEST(AcmFormats, DescriptionsUseTheLocaleSeparator) {
 
 TEST(AcmFormats, CatalogueOffersOnlyWhatConvertsFromTheInput) {
   for (const auto& [rate, ch] : {std::pair<uint32_t, uint16_t>{8000, 1}, {44100, 2}, {12345, 2}}) {
-    const auto src = Pcm(rate, ch);
+    const auto src = MakePCMFormat(rate, ch, 16);
     const auto tags = ConvertibleFormats(src);
     ASSERT_FALSE(tags.empty());
     EXPECT_EQ(tags.front().name, "PCM");
@@ -121,12 +121,12 @@ TEST(AcmFormats, CatalogueOffersOnlyWhatConvertsFromTheInput) {
     EXPECT_TRUE(sourceRateOffered) << rate;
   }
   // Not a 16-bit PCM input: nothing is offered.
-  auto eight = Pcm(8000, 1);
+  auto eight = MakePCMFormat(8000, 1, 16);
   eight.wBitsPerSample = 8;
   eight.nBlockAlign = 1;
   eight.nAvgBytesPerSec = 8000;
   EXPECT_TRUE(ConvertibleFormats(eight).empty());
-  EXPECT_TRUE(ConvertibleFormats(Pcm(0, 1)).empty());
+  EXPECT_TRUE(ConvertibleFormats(MakePCMFormat(0, 1, 16)).empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/acm/acm.h"
 #include "platform/acm/acm_formats.h"
-#include "platform/acm/acm_test_support.h"
+#include "platform/core/wave_format.h"
 
 namespace melvora::platform {
 namespace {
@@ -74,7 +74,7 @@ struct Stream {
 };
 
 TEST(AcmStream, IdenticalPcmIsAByteCopy) {
-  const auto src = Pcm(44100, 2);
+  const auto src = MakePCMFormat(44100, 2, 16);
   std::vector<uint8_t> dst(18);
   StoreWaveFormat(src, dst.data());
   Stream s(src, dst);
@@ -108,15 +108,15 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
   imaNoExtra.resize(18);
   imaNoExtra[16] = 0;
   const Case cases[] = {
-      {Pcm(44100, 2, 8), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "8-bit source"},
-      {Pcm(44100, 3), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "three channels"},
-      {Pcm(192001, 1), Record(WAVE_FORMAT_PCM, 44100, 1, 16), "rate above 192000"},
-      {Pcm(44100, 2), Record(WAVE_FORMAT_ALAW, 8000, 2), "A-law at another rate"},
-      {Pcm(44100, 2), Record(WAVE_FORMAT_IMA_ADPCM, 44100, 1), "ADPCM with other channels"},
-      {Pcm(16000, 1), gsm16k, "GSM at 16000 Hz"},
-      {Pcm(44100, 2), badSize, "wrong block align"},
-      {Pcm(22050, 1), badExtra, "wrong coefficients"},
-      {Pcm(44100, 2), imaNoExtra, "extra bytes missing"},
+      {MakePCMFormat(44100, 2, 8), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "8-bit source"},
+      {MakePCMFormat(44100, 3, 16), Record(WAVE_FORMAT_PCM, 44100, 2, 16), "three channels"},
+      {MakePCMFormat(192001, 1, 16), Record(WAVE_FORMAT_PCM, 44100, 1, 16), "rate above 192000"},
+      {MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_ALAW, 8000, 2), "A-law at another rate"},
+      {MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_IMA_ADPCM, 44100, 1), "ADPCM with other channels"},
+      {MakePCMFormat(16000, 1, 16), gsm16k, "GSM at 16000 Hz"},
+      {MakePCMFormat(44100, 2, 16), badSize, "wrong block align"},
+      {MakePCMFormat(22050, 1, 16), badExtra, "wrong coefficients"},
+      {MakePCMFormat(44100, 2, 16), imaNoExtra, "extra bytes missing"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> dst = c.dst;
@@ -128,7 +128,7 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
         << c.what;
     EXPECT_EQ(h, 0u) << c.what;
   }
-  const auto src = Pcm(44100, 2);
+  const auto src = MakePCMFormat(44100, 2, 16);
   const auto dst = Record(WAVE_FORMAT_PCM, 44100, 2, 16);
   HACMSTREAM h = 0;
   EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &src, reinterpret_cast<const WAVEFORMATEX*>(dst.data()), nullptr, 0, 0, 0),
@@ -140,7 +140,7 @@ TEST(AcmStream, RefusesWhatItCannotConvert) {
 
 TEST(AcmStream, BlockAlignmentConsumesWholeSourceBlocksOnly) {
   // IMA ADPCM 44100 Hz stereo: 2041 frames (8164 source bytes) make one 2048-byte block.
-  Stream s(Pcm(44100, 2), Record(WAVE_FORMAT_IMA_ADPCM, 44100, 2));
+  Stream s(MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_IMA_ADPCM, 44100, 2));
   ASSERT_EQ(s.opened, MMSYSERR_NOERROR);
   ASSERT_EQ(s.prepared, MMSYSERR_NOERROR);
   struct Case {
@@ -168,10 +168,10 @@ TEST(AcmStream, SampleAndStreamCodecsConsumeEveryWholeFrame) {
     bool flushProduces;
   };
   const Case cases[] = {
-      {Pcm(8000, 1), Record(WAVE_FORMAT_MULAW, 8000, 1), 1001, false},
-      {Pcm(44100, 2), Record(WAVE_FORMAT_ALAW, 44100, 2), 2560, false},
-      {Pcm(44100, 2), Record(WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128), 2560, true},
-      {Pcm(44100, 2), Record(WAVE_FORMAT_PCM, 22050, 1, 8), 2560, true},
+      {MakePCMFormat(8000, 1, 16), Record(WAVE_FORMAT_MULAW, 8000, 1), 1001, false},
+      {MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_ALAW, 44100, 2), 2560, false},
+      {MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128), 2560, true},
+      {MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_PCM, 22050, 1, 8), 2560, true},
   };
   for (const auto& c : cases) {
     Stream s(c.src, c.dst);
@@ -189,9 +189,9 @@ TEST(AcmStream, SampleAndStreamCodecsConsumeEveryWholeFrame) {
 TEST(AcmStream, SizeAnswerHoldsASecondAndTheFlush) {
   // For each family at a few inputs: a full second converts into the answered size.
   for (const auto& [rate, ch] : {std::pair<uint32_t, uint16_t>{44100, 2}, {8000, 1}, {22050, 2}}) {
-    for (const auto& t : ConvertibleFormats(Pcm(rate, ch))) {
+    for (const auto& t : ConvertibleFormats(MakePCMFormat(rate, ch, 16))) {
       for (std::size_t i = 0; i < t.formats.size(); i += 3) {
-        Stream s(Pcm(rate, ch), t.formats[i].record);
+        Stream s(MakePCMFormat(rate, ch, 16), t.formats[i].record);
         ASSERT_EQ(s.opened, MMSYSERR_NOERROR) << t.name << " " << t.formats[i].description;
         ASSERT_EQ(s.sized, MMSYSERR_NOERROR);
         ASSERT_EQ(s.prepared, MMSYSERR_NOERROR);
@@ -216,7 +216,7 @@ TEST(AcmStream, SizeAnswerHoldsASecondAndTheFlush) {
 }
 
 TEST(AcmStream, HeaderBookkeeping) {
-  Stream s(Pcm(44100, 2), Record(WAVE_FORMAT_PCM, 44100, 2, 16));
+  Stream s(MakePCMFormat(44100, 2, 16), Record(WAVE_FORMAT_PCM, 44100, 2, 16));
   ASSERT_EQ(s.prepared, MMSYSERR_NOERROR);
   EXPECT_NE(s.header.fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED, 0u);
   EXPECT_EQ(acmStreamPrepareHeader(s.handle.h, &s.header, 0), ACMERR_BUSY);
@@ -247,7 +247,7 @@ TEST(AcmStream, HeaderBookkeeping) {
 }
 
 TEST(AcmStream, AcmStreamOwnerClosesItsHandle) {
-  const auto src = Pcm(8000, 1);
+  const auto src = MakePCMFormat(8000, 1, 16);
   const auto dst = Record(WAVE_FORMAT_PCM, 8000, 1, 16);
   HACMSTREAM h = 0;
   ASSERT_EQ(acmStreamOpen(&h, nullptr, &src, reinterpret_cast<const WAVEFORMATEX*>(dst.data()), nullptr, 0, 0, 0),

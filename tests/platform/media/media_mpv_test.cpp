@@ -25,6 +25,11 @@
 
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
+#include "platform/media/media_mpv_outputs.h"
+
+// Last: Xlib's macros (Bool, Status, None) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace melvora::platform {
 namespace {
@@ -311,6 +316,83 @@ TEST(MediaMpvVideo, PlaysVideoInTheEnginesWindowWhenThereIsADisplay) {
   setMediaEngine(nullptr);
 }
 
+// The engine's video window on the X server: the top-level window named "Melvora".
+std::optional<Window> engineWindow(Display* x) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<Window> found;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(x, children[i], &name) && name) {
+      if (std::string(name) == "Melvora") found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A window manager's close box: the close request the window asked for in WM_PROTOCOLS.
+void requestClose(Display* x, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, w, False, NoEventMask, &e);
+  XFlush(x);
+}
+
+// The window opens in the area it was given, and its close box closes the device as a close
+// command would: the stream does not stand paused behind a window that is gone.
+TEST(MediaMpvVideo, TheWindowOpensInItsPlaceAndItsCloseBoxClosesTheDevice) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "no X display";
+  std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_TRUE(x);
+  MpvEngineOptions o;
+  o.audioOutput = false;
+  setMediaEngine(std::make_shared<MpvMediaEngine>(o));
+  setMediaVideoPlace(MediaVideoPlace{400, 30, 200, 150});
+  const std::string op = quoted(fixture("clip.avi"));
+  ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  std::optional<Window> w;
+  for (int i = 0; i < 100 && !w; ++i) {
+    std::this_thread::sleep_for(20ms);
+    w = engineWindow(x.get());
+  }
+  ASSERT_TRUE(w) << "no video window";
+  XWindowAttributes a{};
+  for (int i = 0; i < 50; ++i) {  // mapped at its place once the first picture is out
+    ASSERT_TRUE(XGetWindowAttributes(x.get(), *w, &a));
+    if (a.map_state == IsViewable) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(a.x, 400);
+  EXPECT_EQ(a.y, 30);
+  EXPECT_LE(a.width, 200);
+  EXPECT_LE(a.height, 150);
+
+  requestClose(x.get(), *w);
+  MCIERROR e = MCI_NO_ERROR;
+  char buf[30] = {};
+  for (int i = 0; i < 100 && e == MCI_NO_ERROR; ++i) {
+    std::this_thread::sleep_for(20ms);
+    e = mciSendStringA(("status " + op + " mode").c_str(), buf, 30);
+  }
+  EXPECT_EQ(e, MCIERR_INVALID_DEVICE_NAME) << "mode " << buf;
+  // Closed, the entry opens again as after a close command.
+  ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  EXPECT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
+  setMediaVideoPlace(std::nullopt);
+  setMediaEngine(nullptr);
+}
+
 // Counts the sound server's streams that this process plays. Other test programs may play to
 // the same server at the same time, so streams are told apart by their process id.
 int melvoraStreams() {
@@ -370,6 +452,31 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Only outputs that are there are tried: a PulseAudio server that answers comes first, a
+// socket nobody listens on, or a runtime folder without PipeWire's socket, adds nothing.
+TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("melvora-outputs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
+  ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", dir.c_str());
+  const bool alsa = std::filesystem::exists("/dev/snd");
+  {
+    ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
+    const std::string list = chooseAudioOutputs();
+    EXPECT_EQ(list.find("pulse"), std::string::npos) << list;
+    EXPECT_EQ(list.find("pipewire"), std::string::npos) << list;
+    if (!alsa) {
+      EXPECT_EQ(list, "null");
+    }
+    EXPECT_EQ(list.substr(list.size() - 4), "null");
+  }
+  if (soundServerReachable()) {
+    EXPECT_EQ(chooseAudioOutputs().rfind("pulse,", 0), 0u);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
   ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");

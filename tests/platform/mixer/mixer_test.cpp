@@ -66,6 +66,17 @@ TEST_F(MixerSim, OpenByWaveInDeviceFindsOnlyThatDevicesMixer) {
   EXPECT_STREQ(caps.szPname, "Sim Mixer");
 }
 
+TEST_F(MixerSim, InstallingABackendClosesOpenMixers) {
+  EXPECT_EQ(sim->OpenCount(), 1);
+  auto other = std::make_shared<SimulatedMixer>();
+  setMixerBackend(other);
+  EXPECT_EQ(sim->OpenCount(), 0);
+  MIXERCAPSA caps{};
+  EXPECT_EQ(mixerGetDevCapsA(mixer, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(mixerClose(mixer), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(mixerGetNumDevs(), 0u);
+}
+
 TEST_F(MixerSim, LineInfoByDestinationSourceAndComponentType) {
   MIXERLINEA l = lineRequest();
   l.dwDestination = 1;

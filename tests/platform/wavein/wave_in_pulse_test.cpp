@@ -58,7 +58,7 @@ TEST_F(WaveInPulse, EightBitCaptureWithPollingFillsBlocksOfTheSine) {
   MELVORA_NEED_PULSE();
   int dev = findDevice("Sine source at 440 Hz");
   ASSERT_GE(dev, 0);
-  WAVEFORMATEX f = Pcm(2, 11025, 8);
+  WAVEFORMATEX f = MakePCMFormat(11025, 2, 8);
   HWAVEIN h = 0;
   ASSERT_EQ(waveInOpen(&h, UINT(dev), &f, 0, 0, CALLBACK_NULL), 0u);
   ASSERT_EQ(waveInStart(h), 0u);
@@ -107,7 +107,7 @@ TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
                    if (m == MM_WIM_DATA) ++data;
                    return 0;
                  }));
-  WAVEFORMATEX f = Pcm(1, 44100, 16);
+  WAVEFORMATEX f = MakePCMFormat(44100, 1, 16);
   HWAVEIN h = 0;
   ASSERT_EQ(waveInOpen(&h, UINT(dev), &f, window, 0, CALLBACK_WINDOW), 0u);
   // A small first buffer that the first data fills, then three far larger than we wait for.

@@ -1,5 +1,5 @@
 // The wave-input service over the simulated backend: queue order, flags, notifications,
-// stop/reset, refusals and the loss of a device.
+// stop/reset, refusals, the loss of a device and the swap of the backend.
 #include "platform/wavein/wave_in.h"
 
 #include <cstring>
@@ -13,7 +13,6 @@
 
 using namespace melvora::platform;
 using melvora::testing::DeliverPosted;
-using melvora::testing::Pcm;
 
 namespace {
 
@@ -75,7 +74,7 @@ class WaveInSim : public ::testing::Test {
 }  // namespace
 
 TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
-  HWAVEIN h = open(Pcm(2, 44100));
+  HWAVEIN h = open(MakePCMFormat(44100, 2, 16));
   Buffer a(8), b(8), c(8);
   startWith(h, {&a, &b, &c});
   EXPECT_EQ(WaveHeaderFlags(a.hdr), WHDR_PREPARED | WHDR_INQUEUE);
@@ -121,7 +120,7 @@ TEST_F(WaveInSim, BuffersFillInQueueOrderAndEachIsReportedOnce) {
 }
 
 TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
-  HWAVEIN h = open(Pcm(1, 8000));
+  HWAVEIN h = open(MakePCMFormat(8000, 1, 16));
   Buffer a(8), b(8);
   startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
@@ -142,7 +141,7 @@ TEST_F(WaveInSim, StopReturnsOnlyTheBufferBeingFilledAndNothingIsWrittenAfter) {
 }
 
 TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
-  HWAVEIN h = open(Pcm(2, 11025, 8), CALLBACK_NULL);
+  HWAVEIN h = open(MakePCMFormat(11025, 2, 8), CALLBACK_NULL);
   Buffer a(512);
   startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(512, 0x80));
@@ -154,7 +153,7 @@ TEST_F(WaveInSim, CallbackNullPostsNothingAndThePollerSeesDone) {
 
 TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   HWAVEIN h = 77;
-  WAVEFORMATEX f = Pcm(2, 44100);
+  WAVEFORMATEX f = MakePCMFormat(44100, 2, 16);
   EXPECT_EQ(waveInOpen(&h, 5, &f, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(h, 0u);
   struct Case {
@@ -165,8 +164,8 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
   badTag.wFormatTag = 2;
   WAVEFORMATEX badAlign = f;
   badAlign.nBlockAlign = 3;
-  WAVEFORMATEX badBits = Pcm(1, 8000, 24);
-  WAVEFORMATEX badChannels = Pcm(6, 8000);
+  WAVEFORMATEX badBits = MakePCMFormat(8000, 1, 24);
+  WAVEFORMATEX badChannels = MakePCMFormat(8000, 6, 16);
   for (const Case& c : {Case{"tag", badTag}, Case{"align", badAlign}, Case{"bits", badBits},
                         Case{"channels", badChannels}}) {
     EXPECT_EQ(waveInOpen(&h, 0, &c.f, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT) << c.what;
@@ -188,7 +187,7 @@ TEST_F(WaveInSim, RefusalsLeaveNothingOpen) {
 }
 
 TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
-  HWAVEIN h = open(Pcm(2, 44100));
+  HWAVEIN h = open(MakePCMFormat(44100, 2, 16));
   Buffer a(10), b(8);  // 10 bytes hold two 4-byte frames
   startWith(h, {&a, &b});
   std::vector<uint8_t> bytes(12);
@@ -201,7 +200,7 @@ TEST_F(WaveInSim, BuffersHoldWholeFramesOnly) {
 }
 
 TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
-  HWAVEIN h = open(Pcm(1, 8000));
+  HWAVEIN h = open(MakePCMFormat(8000, 1, 16));
   Buffer a(4);
   startWith(h, {&a});
   sim->Feed(std::vector<uint8_t>(4, 1));
@@ -218,7 +217,7 @@ TEST_F(WaveInSim, DataWithNoQueuedBufferCountsOneOverrunPerDrySpell) {
 }
 
 TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally) {
-  HWAVEIN h = open(Pcm(1, 8000));
+  HWAVEIN h = open(MakePCMFormat(8000, 1, 16));
   Buffer a(8), b(8);
   startWith(h, {&a, &b});
   sim->Feed(std::vector<uint8_t>(2, 1));
@@ -235,22 +234,26 @@ TEST_F(WaveInSim, ALostDeviceReturnsItsBuffersAndRefusesNewOnesButClosesNormally
   EXPECT_EQ(waveInClose(h), 0u);
 }
 
-TEST(WaveInNames, DeviceNamesAreCutTo31BytesAtACharacterBoundary) {
-  struct Case {
-    std::string in, out;
-  };
-  const std::string a31(31, 'a');
-  for (const Case& c : {Case{"", ""}, Case{"Mic", "Mic"}, Case{a31, a31},
-                        Case{a31 + "bcd", a31},
-                        // "é" is two bytes: at bytes 30-31 it would be split, so it goes.
-                        Case{std::string(30, 'x') + "\xC3\xA9" + "z", std::string(30, 'x')},
-                        Case{std::string(29, 'x') + "\xC3\xA9" + "z", std::string(29, 'x') + "\xC3\xA9"},
-                        // a four-byte character across the cut
-                        Case{std::string(29, 'y') + "\xF0\x9F\x8E\xB5", std::string(29, 'y')}}) {
-    char field[32];
-    std::memset(field, 'Q', sizeof field);
-    CopyDeviceName(c.in, field);
-    EXPECT_EQ(std::string(field), c.out) << c.in;
-    for (std::size_t i = c.out.size(); i < 32; ++i) EXPECT_EQ(field[i], '\0');
-  }
+TEST_F(WaveInSim, InstallingABackendClosesOpenDevicesAndHandsTheirBuffersBack) {
+  HWAVEIN h = open(MakePCMFormat(8000, 1, 16));
+  Buffer a(8), b(8);
+  startWith(h, {&a, &b});
+  sim->Feed(std::vector<uint8_t>(2, 1));
+  DeliverPosted();
+  messages.clear();
+  auto other = std::make_shared<SimulatedWaveIn>();
+  other->AddDevice("Outro");
+  setWaveInBackend(other);
+  EXPECT_FALSE(sim->HasOpenStream());
+  // Both come back, the partly filled one with its bytes, and nothing is written after.
+  EXPECT_EQ(WaveHeaderFlags(a.hdr), WHDR_PREPARED | WHDR_DONE);
+  EXPECT_EQ(a.hdr.dwBytesRecorded, 2u);
+  EXPECT_EQ(WaveHeaderFlags(b.hdr), WHDR_PREPARED | WHDR_DONE);
+  EXPECT_EQ(b.hdr.dwBytesRecorded, 0u);
+  DeliverPosted();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(dataMessages(), (std::vector<LPARAM>{LPARAM(&a.hdr), LPARAM(&b.hdr)}));
+  EXPECT_EQ(messages[2].first, MM_WIM_CLOSE);
+  EXPECT_EQ(waveInClose(h), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveInGetNumDevs(), 1u);
 }

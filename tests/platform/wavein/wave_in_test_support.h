@@ -59,8 +59,6 @@ inline bool PulseReachable() {
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/wave_format.h"
-
 namespace melvora::testing {
 
 // Runs a shell command (its errors thrown away) and returns its output without the final
@@ -74,18 +72,6 @@ inline std::string Shell(const std::string& cmd) {
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
-}
-
-// A PCM format record for the given layout.
-inline platform::WAVEFORMATEX Pcm(uint16_t channels, uint32_t rate, uint16_t bits = 16) {
-  platform::WAVEFORMATEX f{};
-  f.wFormatTag = platform::WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
 }
 
 // Power of one frequency in a block of samples (Goertzel).

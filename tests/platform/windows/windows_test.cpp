@@ -190,8 +190,10 @@ TEST(Windows, AttachedWidgetTakesItsMinimumSizeFromItsProcedure) {
   widget->resize(100, 100);
   widget->show();
   EXPECT_GT(asked, 0);
-  EXPECT_EQ(widget->minimumSize(), QSize(320, 240));
-  EXPECT_GE(widget->width(), 320);
+  // The procedure answers outer sizes; the widget's limit is its client area, the frame off.
+  const QSize frame = widget->frameGeometry().size() - widget->geometry().size();
+  EXPECT_EQ(widget->minimumSize() + frame, QSize(320, 240));
+  EXPECT_GE(widget->frameGeometry().width(), 320);
   widget.reset();
   EXPECT_FALSE(IsWindow(h));
 }

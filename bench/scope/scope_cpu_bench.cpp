@@ -1,0 +1,85 @@
+// Runs the oscilloscope window (offscreen) capturing from one device of the sound server for
+// 10 seconds, then prints the CPU share of the whole process (every thread, the sound
+// server's client thread included) over that time, and how many blocks it drew.
+//
+//   scope_cpu_bench [DEVICE NAME] [SECONDS]
+//
+// The default device is the monitor of the test server's null sink; play something into the
+// sink first (for instance `pactl load-module module-sine sink=melvora_null`) so that the
+// traces move. The "Ajustar" mode is left as it loads (drawing straight onto the screen);
+// MELVORA_SCOPE_OFFSCREEN=1 ticks it first.
+//
+// Output, one line:
+//   "scope cpu_share_pct=<cpu/wall*100> cpu_s=<user+system> wall_s=<elapsed> blocks=<n>"
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "scope/Base.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const QString device = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QStringLiteral("Monitor of Melvora_Null");
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+
+  melvora::Base::SetMessageBoxHook([](QMessageBox::Icon, const QString& title,
+                                      const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+  });
+  melvora::Base window;
+  if (window.LoadFailed()) return 1;
+  const int position = window.DevicesBox().findText(device);
+  if (position < 0) {
+    std::fprintf(stderr, "no capture device \"%s\"\n", qPrintable(device));
+    return 1;
+  }
+  window.DevicesBox().setCurrentIndex(position);
+  window.show();
+  if (const char* v = std::getenv("MELVORA_SCOPE_OFFSCREEN"); v && std::string(v) == "1")
+    window.Flicker().click();
+  app.processEvents();
+
+  // The measurement starts with the capture, after the load and the first layout.
+  const double cpuBefore = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  window.StartButton().click();
+  if (!window.Capturing()) return 1;
+  // Whether the capture ran to the end is read before the quit, which closes the windows.
+  bool ran = false;
+  double cpu = 0.0;
+  double elapsed = 0.0;
+  QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&] {
+    cpu = CpuSeconds() - cpuBefore;
+    elapsed = double(wall.elapsed()) / 1000.0;
+    ran = window.Capturing();
+    QApplication::quit();
+  });
+  app.exec();
+  window.close();
+  std::printf("scope cpu_share_pct=%.2f cpu_s=%.3f wall_s=%.3f blocks=%llu\n",
+              100.0 * cpu / elapsed, cpu, elapsed,
+              static_cast<unsigned long long>(window.BlocksCaptured()));
+  return ran ? 0 : 1;
+}

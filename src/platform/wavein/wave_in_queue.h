@@ -1,0 +1,57 @@
+#pragma once
+// The buffer queue of one open wave-input device, which every backend fills.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "platform/wavein/wave_in.h"
+
+namespace melvora::platform {
+
+// The queue of one open device. The user-interface thread adds and resets; the backend thread
+// writes captured bytes. Every field is guarded by `mutex_`; writing a buffer never waits for
+// the user-interface thread (the lock is held only for copies and flag updates).
+class WaveInQueue {
+ public:
+  // window = 0 for CALLBACK_NULL.
+  WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign);
+
+  MMRESULT Add(WAVEHDR* header);
+  // Copies captured bytes into the queued buffers in order, returning each one that fills up.
+  // Bytes that find no queued buffer are dropped and counted as an overrun.
+  void Write(const uint8_t* data, std::size_t bytes);
+  // Counts an overrun seen elsewhere (the server dropped data for us).
+  void CountOverrun();
+  // Returns the buffer being filled, if it holds any data (stop).
+  void ReturnPartial();
+  // Returns every queued buffer, the one being filled with its data (reset, device lost).
+  void ReturnAll();
+  // From now on Add refuses with MMSYSERR_NODRIVER (the device went away).
+  void MarkLost();
+  bool Lost() const;
+  bool Empty() const;
+  bool Contains(const WAVEHDR* header) const;
+
+  uint64_t Overruns() const { return overruns_.load(); }
+  uint64_t DroppedBytes() const { return droppedBytes_.load(); }
+
+ private:
+  void complete(WAVEHDR* header, DWORD bytes);  // with mutex_ held
+  // Takes the front buffer out of the queue and returns it with the bytes it holds (with
+  // mutex_ held, the queue not empty).
+  void completeFront();
+
+  const HWAVEIN handle_;
+  const HWND window_;
+  const DWORD blockAlign_;
+  mutable std::mutex mutex_;
+  std::deque<WAVEHDR*> queue_;
+  DWORD filled_ = 0;          // bytes already in queue_.front()
+  bool lost_ = false;
+  bool dropping_ = false;     // the last write found no buffer: one overrun per dry spell
+  std::atomic<uint64_t> overruns_{0};
+  std::atomic<uint64_t> droppedBytes_{0};
+};
+
+}  // namespace melvora::platform

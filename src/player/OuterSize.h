@@ -1,0 +1,16 @@
+#pragma once
+// Windows are laid out with outer sizes, frame included, as a desktop measures them.
+#include <QWidget>
+
+namespace melvora {
+
+// Fixes the window's client area so that its outer size is `outer` pixels. The frame is known
+// only once the window manager has framed the window; until then, and without a window
+// manager, the client area takes the whole size. Call it when the window is shown and moved.
+inline void FixOuterSize(QWidget& window, QSize outer) {
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  const QSize client = outer - frame;
+  if (client != window.size()) window.setFixedSize(client);
+}
+
+}  // namespace melvora
