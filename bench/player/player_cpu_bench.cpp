@@ -5,7 +5,6 @@
 //   player_cpu_bench FILE
 //
 // Output, one line: "player cpu_s=<user+system> wall_s=<elapsed> advanced=<0|1>"
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,17 +20,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
-
-namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
+#include "support/cpu_seconds.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
     app.exec();
   }
   melvora::platform::setMediaEngine(nullptr);
-  std::printf("player cpu_s=%.3f wall_s=%.3f advanced=%d\n", CpuSeconds(),
+  std::printf("player cpu_s=%.3f wall_s=%.3f advanced=%d\n", melvora::bench::ProcessCpuSeconds(),
               double(wall.elapsed()) / 1000.0, advanced ? 1 : 0);
   return advanced ? 0 : 1;
 }

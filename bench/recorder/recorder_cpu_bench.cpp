@@ -10,7 +10,6 @@
 //            recorded_ms=<RecordedMs at the stop> overruns=<times the device found no free
 //            buffer> file_bytes=<size of the WAV file>
 // Exit status 1 when the window showed a message or the device was not found.
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,15 +27,9 @@
 #include "platform/wavein/wave_in.h"
 #include "platform/wavein/wave_in_backend.h"
 #include "recorder/Form1.h"
+#include "support/cpu_seconds.h"
 
 namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 template <class T>
 T* Control(melvora::Form1& w, const char* name) {
@@ -94,7 +87,7 @@ int main(int argc, char** argv) {
       if (blocks++ == 0) firstBlock = double(clock.nsecsElapsed()) / 1e9;
       windowsHandler(buffer, length);
     };
-    cpuAtStart = CpuSeconds();
+    cpuAtStart = melvora::bench::ProcessCpuSeconds();
     clock.start();
     Control<QPushButton>(w, "cmdDo")->click();
     if (!w.clsRecorder()->IsRecording()) return 1;
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
       recordedMs = w.RecordedMs();
       Control<QPushButton>(w, "cmdDo")->click();
       wall = double(clock.nsecsElapsed()) / 1e9;
-      cpuAtStop = CpuSeconds();
+      cpuAtStop = melvora::bench::ProcessCpuSeconds();
       app.quit();
     });
     app.exec();
@@ -113,7 +106,7 @@ int main(int argc, char** argv) {
   std::printf(
       "recorder cpu_s=%.3f cpu_recording_s=%.3f wall_s=%.3f first_block_s=%.3f blocks=%ld "
       "recorded_ms=%d overruns=%llu file_bytes=%lld\n",
-      CpuSeconds(), cpuAtStop - cpuAtStart, wall, firstBlock, blocks, recordedMs,
+      melvora::bench::ProcessCpuSeconds(), cpuAtStop - cpuAtStart, wall, firstBlock, blocks, recordedMs,
       static_cast<unsigned long long>(backend ? backend->TotalOverruns() : 0),
       error ? -1LL : static_cast<long long>(bytes));
   return messages == 0 ? 0 : 1;

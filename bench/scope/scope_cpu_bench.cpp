@@ -11,7 +11,6 @@
 //
 // Output, one line:
 //   "scope cpu_share_pct=<cpu/wall*100> cpu_s=<user+system> wall_s=<elapsed> blocks=<n>"
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,17 +23,7 @@
 #include <string>
 
 #include "scope/Base.h"
-
-namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
+#include "support/cpu_seconds.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -61,7 +50,7 @@ int main(int argc, char** argv) {
   app.processEvents();
 
   // The measurement starts with the capture, after the load and the first layout.
-  const double cpuBefore = CpuSeconds();
+  const double cpuBefore = melvora::bench::ProcessCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   window.StartButton().click();
@@ -71,7 +60,7 @@ int main(int argc, char** argv) {
   double cpu = 0.0;
   double elapsed = 0.0;
   QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, [&] {
-    cpu = CpuSeconds() - cpuBefore;
+    cpu = melvora::bench::ProcessCpuSeconds() - cpuBefore;
     elapsed = double(wall.elapsed()) / 1000.0;
     ran = window.Capturing();
     QApplication::quit();
