@@ -16,6 +16,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
+#include "player/tone_playlist.h"
 
 namespace melvora {
 namespace {
@@ -32,13 +33,9 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
-  const char* fixtures = std::getenv("MELVORA_FIXTURES");
-  ASSERT_NE(fixtures, nullptr);
-  const std::string first = std::string(fixtures) + "/player/first.wav";
-  const std::string second = std::string(fixtures) + "/player/second.wav";
   QTemporaryDir folder;
-  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary) << first << "\r\n"
-                                                                               << second << "\r\n";
+  const auto [first, second] = WriteTonePlaylist(folder);
+  ASSERT_FALSE(first.empty()) << "MELVORA_FIXTURES is not set";
 
   platform::MpvEngineOptions options;
   options.audioOutput = false;

@@ -19,6 +19,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
+#include "player/tone_playlist.h"
 #include "support/sink_recorder.h"
 
 namespace melvora {
@@ -71,15 +72,11 @@ TEST(RealSound, EveryEntryIsHeardWholeAndTheNextFollowsOnceOpened) {
     if (std::getenv("MELVORA_REQUIRE_PULSE")) FAIL() << "no PulseAudio server reachable";
     GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
   }
-  const char* fixtures = std::getenv("MELVORA_FIXTURES");
-  ASSERT_NE(fixtures, nullptr);
   // 1.0 s of 440 Hz, 1.5 s of 660 Hz: both end in the half second where their whole seconds
   // already read equal.
-  const std::string first = std::string(fixtures) + "/player/first.wav";
-  const std::string second = std::string(fixtures) + "/player/second.wav";
   QTemporaryDir folder;
-  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary) << first << "\r\n"
-                                                                               << second << "\r\n";
+  const auto [first, second] = WriteTonePlaylist(folder);
+  ASSERT_FALSE(first.empty()) << "MELVORA_FIXTURES is not set";
   platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>());
 
   SinkRecorder recorder;
