@@ -53,6 +53,8 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   if (IsRecording()) return false;
 
   // A fresh ring. Negative counts and sizes make an empty ring / empty buffers.
+  lostBytes_ = 0;
+  bytesPerSecond_ = 0;
   const int32_t count = std::max<int32_t>(0, BufferCount_);
   const int32_t size = std::max<int32_t>(0, BufferSize_);
   buffers_.clear();
@@ -75,6 +77,7 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
     return false;
   }
   WaveIn_ = handle;
+  bytesPerSecond_ = format.nAvgBytesPerSec;
 
   // Each slot gets its samples and a prepared header that names its slot in dwUser; a
   // refused preparation undoes the ones before it and closes the device.
@@ -116,12 +119,18 @@ bool WaveInRecorder::StopRecord() {
   if (WaveIn_ != 0) {
     waveInStop(WaveIn_);
     waveInReset(WaveIn_);
+    lostBytes_ = waveInLostBytes(WaveIn_);  // the run's figure outlives its device
     for (auto& b : buffers_) waveInUnprepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR));
     waveInClose(WaveIn_);
     WaveIn_ = 0;
   }
   ReleaseNotifyWindow();
   return true;
+}
+
+uint64_t WaveInRecorder::LostMilliseconds() const {
+  const uint64_t bytes = WaveIn_ != 0 ? waveInLostBytes(WaveIn_) : lostBytes_;
+  return bytesPerSecond_ ? bytes * 1000 / bytesPerSecond_ : 0;
 }
 
 void WaveInRecorder::CreateNotifyWindow() {

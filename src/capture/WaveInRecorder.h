@@ -58,6 +58,9 @@ class WaveInRecorder {
   int32_t MixerLineType(int32_t index);
   int32_t MixerLineVolume();
   void MixerLineVolume(int32_t value);
+  // The sound the current run has lost so far (or the last run lost, until the next
+  // StartRecord), in whole milliseconds: the device's hold ran full, or no buffer was free.
+  uint64_t LostMilliseconds() const;
 
   // intBuffer: the slot's whole array (BufferSize / 2 samples); lngLen: bytes recorded.
   std::function<void(std::vector<int16_t>& intBuffer, int32_t lngLen)> GotData;
@@ -107,6 +110,8 @@ class WaveInRecorder {
   platform::HWND NotifyWindow_ = 0;
   platform::HWAVEIN WaveIn_ = 0;
   platform::HMIXER Mixer_ = 0;
+  uint64_t lostBytes_ = 0;       // the last run's loss, taken as its device closes
+  uint32_t bytesPerSecond_ = 0;  // of the run's format
   uint64_t run_ = 0;  // counts ring rebuilds, so a delivery notices one made by its handler
   // Slots whose re-queue the vanished device refused, one flag per slot of this run; the run
   // ends when every slot is back with the engine.

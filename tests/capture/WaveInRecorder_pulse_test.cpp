@@ -56,8 +56,8 @@ void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes
     blocks.push_back({slot, len, std::vector<int16_t>(buf.begin(), buf.begin() + len / 2)});
   };
   ASSERT_TRUE(rec.StartRecord(rate, channels));
-  // The test server's sine source delivers about two seconds at a time; the ring takes the
-  // first 5 buffers of each burst.
+  // The test server's sine source delivers about two seconds at a time; the ring takes each
+  // burst five buffers at a time.
   EXPECT_TRUE(RunUntil([&] { return blocks.size() >= 7; }, 8000)) << blocks.size();
   EXPECT_TRUE(rec.StopRecord());
   const std::size_t n = blocks.size();

@@ -177,4 +177,9 @@ uint64_t waveInOverruns(HWAVEIN handle) {
   return dev ? dev->queue->Overruns() : 0;
 }
 
+uint64_t waveInLostBytes(HWAVEIN handle) {
+  auto dev = find(handle);
+  return dev ? dev->queue->DroppedBytes() : 0;
+}
+
 }  // namespace melvora::platform

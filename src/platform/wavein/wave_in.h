@@ -109,6 +109,10 @@ DWORD WaveHeaderFlags(const WAVEHDR& header);
 // How often an open device lost captured data: once per dry spell in which data found no
 // queued buffer, and once per loss the sound server reported (0 for an unknown handle).
 uint64_t waveInOverruns(HWAVEIN handle);
+// How many bytes of captured sound an open device lost so far, by either cause (0 for an
+// unknown handle). A backend that holds sound back until a buffer is queued loses only when
+// its own hold is full.
+uint64_t waveInLostBytes(HWAVEIN handle);
 
 class WaveInBackend;  // wave_in_backend.h
 

@@ -1,5 +1,8 @@
 #include "platform/wavein/wave_in_pulse.h"
 
+#include <chrono>
+#include <optional>
+
 #include "platform/core/text.h"
 #include "platform/pulse/pulse_connection.h"
 #include "platform/wavein/wave_in_backend.h"
@@ -8,13 +11,30 @@
 namespace melvora::platform {
 namespace {
 
+// How much sound the stream's record buffer holds while no buffer of the caller's queue is free:
+// bursty sources deliver seconds at a time, and the user-interface thread that gives buffers
+// back may be busy for as long.
+constexpr pa_usec_t kHoldUsec = 10 * PA_USEC_PER_SEC;
+
 // One record stream. Fields marked "loop" are touched only with the main loop locked.
+//
+// Sound is taken from the stream only into a free buffer of the queue; what does not fit stays
+// in the stream's record buffer (the current fragment is kept peeked, `offset_` bytes of it
+// already taken) and is taken as soon as a buffer is added. Sound is lost only when that
+// record buffer is full: the library then refuses what the server sends, without a word, so
+// the time the buffer stays full is counted as lost.
 class PulseStream : public WaveInStream {
  public:
   PulseStream(std::shared_ptr<PulseConnection> connection, std::shared_ptr<WaveInQueue> queue)
-      : connection_(std::move(connection)), queue_(std::move(queue)) {}
+      : connection_(std::move(connection)), queue_(std::move(queue)) {
+    queue_->SetBufferAddedHook([this] {
+      PulseConnection::Lock lock(*connection_);
+      if (stream_) drain(stream_);
+    });
+  }
 
   ~PulseStream() override {
+    queue_->SetBufferAddedHook(nullptr);
     PulseConnection::Lock lock(*connection_);
     if (!stream_) return;
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
@@ -38,7 +58,7 @@ class PulseStream : public WaveInStream {
     pa_stream_set_read_callback(stream_, &PulseStream::readCallback, this);
     pa_stream_set_overflow_callback(stream_, &PulseStream::overflowCallback, this);
     pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.maxlength = static_cast<uint32_t>(pa_usec_to_bytes(kHoldUsec, &ss));
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20 * 1000, &ss));
     // A chosen device is kept: if it goes away the capture ends instead of moving elsewhere.
@@ -51,7 +71,16 @@ class PulseStream : public WaveInStream {
     }
     for (;;) {
       pa_stream_state_t s = pa_stream_get_state(stream_);
-      if (s == PA_STREAM_READY) return MMSYSERR_NOERROR;
+      if (s == PA_STREAM_READY) {
+        spec_ = ss;
+        // The server may grant less than asked (it caps every queue): what it granted is
+        // what fills up.
+        if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
+          maxlength_ = got->maxlength;
+          fragsize_ = got->fragsize;
+        }
+        return MMSYSERR_NOERROR;
+      }
       if (!PA_STREAM_IS_GOOD(s)) return MMSYSERR_ALLOCATED;
       pa_threaded_mainloop_wait(connection_->loop());
     }
@@ -61,6 +90,7 @@ class PulseStream : public WaveInStream {
     PulseConnection::Lock lock(*connection_);
     if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return MMSYSERR_NODRIVER;
     running_ = true;
+    fullSince_.reset();
     if (!connection_->Wait(pa_stream_cork(stream_, 0, &PulseStream::successCallback, this)))
       return MMSYSERR_ERROR;
     return MMSYSERR_NOERROR;
@@ -69,9 +99,12 @@ class PulseStream : public WaveInStream {
   MMRESULT Stop() override {
     PulseConnection::Lock lock(*connection_);
     // Read callbacks run with the loop locked, so none writes into the queue after this.
+    endFullSpell();
     running_ = false;
-    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY)
+    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
       connection_->Wait(pa_stream_cork(stream_, 1, &PulseStream::successCallback, this));
+      drain(stream_);  // what this run did not take is not the next run's sound
+    }
     return MMSYSERR_NOERROR;
   }
 
@@ -89,16 +122,49 @@ class PulseStream : public WaveInStream {
   }
 
   static void readCallback(pa_stream* s, size_t, void* userdata) {
-    auto* self = static_cast<PulseStream*>(userdata);
+    static_cast<PulseStream*>(userdata)->drain(s);
+  }
+
+  // Hands the stream's sound to the queue while it has a free buffer (loop locked). Stopped,
+  // it discards what the server sends.
+  void drain(pa_stream* s) {
     for (;;) {
       const void* data = nullptr;
       size_t n = 0;
       if (pa_stream_peek(s, &data, &n) < 0 || n == 0) return;
-      if (self->running_) self->queue_->Write(static_cast<const uint8_t*>(data), n);
+      if (running_ && offset_ < n) {
+        const auto* from = data ? static_cast<const uint8_t*>(data) + offset_ : nullptr;
+        const std::size_t took = queue_->Take(from, n - offset_);
+        offset_ += took;
+        if (took > 0) endFullSpell();
+        if (offset_ < n) {  // no free buffer: the rest waits in the stream
+          noteIfFull(s);
+          return;
+        }
+      }
       pa_stream_drop(s);
+      offset_ = 0;
     }
   }
 
+  // Starts a spell of loss when the record buffer has no room for another fragment.
+  void noteIfFull(pa_stream* s) {
+    if (fullSince_ || maxlength_ == 0) return;
+    const std::size_t held = pa_stream_readable_size(s);
+    if (held != static_cast<std::size_t>(-1) && held + fragsize_ >= maxlength_)
+      fullSince_ = std::chrono::steady_clock::now();
+  }
+
+  // Ends a spell of loss: the sound the source made while the buffer was full is gone.
+  void endFullSpell() {
+    if (!fullSince_) return;
+    const auto lost = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - *fullSince_);
+    fullSince_.reset();
+    queue_->CountLoss(pa_usec_to_bytes(static_cast<pa_usec_t>(lost.count()), &spec_));
+  }
+
+  // Servers that report an overflow of their own queue: the amount is not told.
   static void overflowCallback(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
     if (self->running_) self->queue_->CountOverrun();
@@ -112,6 +178,11 @@ class PulseStream : public WaveInStream {
   std::shared_ptr<WaveInQueue> queue_;
   pa_stream* stream_ = nullptr;  // loop
   bool running_ = false;         // loop
+  std::size_t offset_ = 0;       // loop: bytes of the peeked fragment already taken
+  pa_sample_spec spec_{};
+  std::size_t maxlength_ = 0;    // the record buffer the server granted, in bytes
+  std::size_t fragsize_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> fullSince_;  // loop
 };
 
 class PulseWaveIn : public WaveInBackend {

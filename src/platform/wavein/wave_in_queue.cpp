@@ -24,14 +24,20 @@ WaveInQueue::WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign)
     : handle_(handle), window_(window), blockAlign_(blockAlign ? blockAlign : 1) {}
 
 MMRESULT WaveInQueue::Add(WAVEHDR* header) {
-  std::lock_guard lock(mutex_);
-  if (lost_) return MMSYSERR_NODRIVER;
-  DWORD flags = loadFlags(*header);
-  header->dwBytesRecorded = 0;
-  storeFlags(*header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
-  queue_.push_back(header);
+  {
+    std::lock_guard lock(mutex_);
+    if (lost_) return MMSYSERR_NODRIVER;
+    DWORD flags = loadFlags(*header);
+    header->dwBytesRecorded = 0;
+    storeFlags(*header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+    queue_.push_back(header);
+  }
+  // Outside the lock: the hook takes the backend's own lock, under which the backend writes.
+  if (bufferAdded_) bufferAdded_();
   return MMSYSERR_NOERROR;
 }
+
+void WaveInQueue::SetBufferAddedHook(std::function<void()> hook) { bufferAdded_ = std::move(hook); }
 
 void WaveInQueue::complete(WAVEHDR* header, DWORD bytes) {
   header->dwBytesRecorded = bytes;
@@ -52,16 +58,24 @@ void WaveInQueue::completeFront() {
 
 void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
   std::lock_guard lock(mutex_);
+  const std::size_t left = fill(data, bytes);
+  if (left < bytes) dropping_ = false;  // a buffer took sound: a later drop is a new spell
+  if (left == 0) return;
+  if (!dropping_) {
+    dropping_ = true;
+    ++overruns_;
+  }
+  droppedBytes_ += left;
+}
+
+std::size_t WaveInQueue::Take(const uint8_t* data, std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  return bytes - fill(data, bytes);
+}
+
+std::size_t WaveInQueue::fill(const uint8_t* data, std::size_t bytes) {
   while (bytes > 0) {
-    if (queue_.empty()) {
-      if (!dropping_) {
-        dropping_ = true;
-        ++overruns_;
-      }
-      droppedBytes_ += bytes;
-      return;
-    }
-    dropping_ = false;
+    if (queue_.empty()) return bytes;
     WAVEHDR* h = queue_.front();
     // Whole frames only, so a buffer never ends inside a sample frame.
     DWORD capacity = h->dwBufferLength / blockAlign_ * blockAlign_;
@@ -78,9 +92,15 @@ void WaveInQueue::Write(const uint8_t* data, std::size_t bytes) {
     }
     if (filled_ >= capacity) completeFront();
   }
+  return 0;
 }
 
 void WaveInQueue::CountOverrun() { ++overruns_; }
+
+void WaveInQueue::CountLoss(uint64_t bytes) {
+  ++overruns_;
+  droppedBytes_ += bytes;
+}
 
 void WaveInQueue::ReturnPartial() {
   std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/wavein/wave_in.h"
@@ -21,8 +22,18 @@ class WaveInQueue {
   // Copies captured bytes into the queued buffers in order, returning each one that fills up.
   // Bytes that find no queued buffer are dropped and counted as an overrun.
   void Write(const uint8_t* data, std::size_t bytes);
+  // Copies captured bytes into the queued buffers in order, returning each one that fills up,
+  // as far as they hold; returns how many bytes were taken (all of them, or fewer when the
+  // queue ran out). Nothing is dropped: the caller keeps the rest for later.
+  std::size_t Take(const uint8_t* data, std::size_t bytes);
   // Counts an overrun seen elsewhere (the server dropped data for us).
   void CountOverrun();
+  // Counts an overrun seen elsewhere that lost about `bytes` of sound.
+  void CountLoss(uint64_t bytes);
+  // Called (on the thread that calls Add, outside the queue's lock) after every Add, so a
+  // backend that holds sound back for want of a buffer can hand it over at once. Set before
+  // the first Add and cleared before the hook's target goes away, on that same thread.
+  void SetBufferAddedHook(std::function<void()> hook);
   // Returns the buffer being filled, if it holds any data (stop).
   void ReturnPartial();
   // Returns every queued buffer, the one being filled with its data (reset, device lost).
@@ -34,6 +45,7 @@ class WaveInQueue {
   bool Contains(const WAVEHDR* header) const;
 
   uint64_t Overruns() const { return overruns_.load(); }
+  // Bytes of sound lost: dropped for want of a buffer, or reported lost by the backend.
   uint64_t DroppedBytes() const { return droppedBytes_.load(); }
 
  private:
@@ -41,6 +53,9 @@ class WaveInQueue {
   // Takes the front buffer out of the queue and returns it with the bytes it holds (with
   // mutex_ held, the queue not empty).
   void completeFront();
+  // Copies into the queued buffers as far as they hold (with mutex_ held); returns the bytes
+  // that found no buffer.
+  std::size_t fill(const uint8_t* data, std::size_t bytes);
 
   const HWAVEIN handle_;
   const HWND window_;
@@ -52,6 +67,7 @@ class WaveInQueue {
   bool dropping_ = false;     // the last write found no buffer: one overrun per dry spell
   std::atomic<uint64_t> overruns_{0};
   std::atomic<uint64_t> droppedBytes_{0};
+  std::function<void()> bufferAdded_;  // the Add thread only
 };
 
 }  // namespace melvora::platform

@@ -1,0 +1,101 @@
+// The capture engine keeps every sample against the real PulseAudio test server, whose sine
+// source delivers about two seconds at a time (far more than the ring of five buffers holds),
+// and while the thread that gives buffers back is blocked.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture/WaveInRecorder.h"
+#include "platform/mixer/mixer.h"
+#include "platform/wavein/wave_in.h"
+#include "platform/wavein/wave_in_test_support.h"
+#include "device_by_name.h"
+
+using namespace melvora;
+using namespace melvora::platform;
+using namespace melvora::testing;
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr double kTone = 440;
+
+struct Take {
+  std::vector<int16_t> samples;  // mono, in capture order
+  double seconds = 0;            // from StartRecord to StopRecord
+  uint64_t lostMs = 0;
+};
+
+// Records the sine source at 44100 Hz mono for `seconds`; `onBlock` runs in GotData.
+Take Record(double seconds, const std::function<void(std::size_t)>& onBlock = {}) {
+  setWaveInBackend(nullptr);
+  setMixerBackend(nullptr);
+  Take take;
+  WaveInRecorder rec;
+  int dev = FindDevice(rec, "Sine source at 440 Hz");
+  EXPECT_GE(dev, 0);
+  if (dev < 0 || !rec.SelectDevice(dev)) return take;
+  std::size_t blocks = 0;
+  rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
+    take.samples.insert(take.samples.end(), buf.begin(), buf.begin() + len / 2);
+    if (onBlock) onBlock(blocks);
+    ++blocks;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(rec.StartRecord(kRate, 1));
+  RunUntil([] { return false; }, int(seconds * 1000));
+  EXPECT_EQ(rec.LostMilliseconds(), 0u);  // while the run lasts
+  rec.StopRecord();
+  take.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  take.lostMs = rec.LostMilliseconds();  // kept with the finished run
+  DeliverPosted();
+  return take;
+}
+
+// Samples where a pure sine's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks: a gap, a
+// repeat or a hole in the take. Rounding to 16 bits leaves at most 2 of slack.
+std::size_t Breaks(const std::vector<int16_t>& x) {
+  const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
+  std::size_t breaks = 0;
+  for (std::size_t n = 1; n + 1 < x.size(); ++n)
+    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) > 3) ++breaks;
+  return breaks;
+}
+
+int16_t Peak(const std::vector<int16_t>& x) {
+  int16_t peak = 0;
+  for (int16_t v : x) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+  return peak;
+}
+
+void ExpectWhole(const Take& take, const char* what) {
+  const double got = double(take.samples.size()) / kRate;
+  std::printf("%s: %.2f s of sound in a %.2f s take (%.0f %%), lost %llu ms\n", what, got,
+              take.seconds, 100 * got / take.seconds,
+              static_cast<unsigned long long>(take.lostMs));
+  EXPECT_GT(Peak(take.samples), 100);  // a tone, not silence
+  EXPECT_EQ(Breaks(take.samples), 0u);
+  // All of the take but the latency of the source's first burst (about two seconds).
+  EXPECT_GE(got, take.seconds - 2.6);
+  EXPECT_EQ(take.lostMs, 0u);
+}
+
+}  // namespace
+
+TEST(EngineBursts, ABurstySourceIsRecordedWithoutAGap) {
+  MELVORA_NEED_PULSE();
+  ExpectWhole(Record(7), "bursty source");
+}
+
+TEST(EngineBursts, AThreeSecondStallOfTheBufferThreadLosesNothing) {
+  MELVORA_NEED_PULSE();
+  // The thread that returns the buffers is stuck for 3 s in the handler of the second block.
+  Take take = Record(7, [](std::size_t block) {
+    if (block == 1) std::this_thread::sleep_for(std::chrono::seconds(3));
+  });
+  ExpectWhole(take, "3 s stall");
+}
