@@ -86,6 +86,8 @@ class Form1 : public QWidget {
 
   // One tick of tmrVis (tests run it themselves instead of waiting).
   void VisTick();
+  // Shows the lost time of the current or last recording in the third panel once it is above 0.
+  void ShowLost();
 
   // The largest |block(i)| for i = first, first + step, ... (|-32768| is 32768); 0 for an
   // empty range or a step below 1.
@@ -164,6 +166,7 @@ class Form1 : public QWidget {
   QStatusBar* sbar_ = nullptr;
   QLabel* panel1_ = nullptr;
   QLabel* panel2_ = nullptr;
+  QLabel* panel3_ = nullptr;  // the lost sound of the current or last recording
   QTimer* tmrVis_ = nullptr;
   QAction* fxSettings_ = nullptr;  // "Ajustes dos efeitos...", Ctrl+E
   QMenu* fxMenu_ = nullptr;        // the effects frame's context menu

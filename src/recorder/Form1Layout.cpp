@@ -69,6 +69,11 @@ void Form1::BuildWindow() {
   panel2_->setObjectName(QStringLiteral("Panels(2)"));
   sbar_->addWidget(panel1_, 3);
   sbar_->addWidget(panel2_, 2);
+  // Shown only once a recording has lost sound; hidden, it takes no room from the other two.
+  panel3_ = new QLabel(sbar_);
+  panel3_->setObjectName(QStringLiteral("Panels(3)"));
+  sbar_->addWidget(panel3_, 2);
+  panel3_->hide();
 
   tmrVis_ = new QTimer(this);
   tmrVis_->setObjectName(QStringLiteral("tmrVis"));

@@ -76,6 +76,7 @@ void Form1::StartRecording() {
     ShowMessage(QStringLiteral("Não podia começar gravar!"));
     return;
   }
+  panel3_->hide();  // a new recording has lost nothing yet
   // 7.
   cmdDo_->setText(QStringLiteral("Pára gravação"));
   EnableSettings(false);
@@ -84,6 +85,7 @@ void Form1::StartRecording() {
 void Form1::StopRecording() {
   // 1.
   clsRecorder_->StopRecord();
+  ShowLost();  // what was lost since the last tick; the panel stays until the next start
   // 2. The last partial codec block, padded with silence, then the header's final sizes.
   feed_.Finish();
   clsEncoder_->EncoderClose();
@@ -157,6 +159,14 @@ void Form1::VisTick() {
                    QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint()))));
   // 6.
   panel2_->setText(QStringLiteral("Duração: ") + QString::fromStdString(DurationText(RecordedMs_)));
+  ShowLost();
+}
+
+void Form1::ShowLost() {
+  const uint64_t lost = clsRecorder_ ? clsRecorder_->LostMilliseconds() : 0;
+  if (lost == 0) return;
+  panel3_->setText(QStringLiteral("Perdido: ") + QString::fromStdString(LostText(lost)));
+  panel3_->show();
 }
 
 int32_t Form1::PeakOf(const std::vector<int16_t>& block, int32_t first, int32_t step) {

@@ -29,4 +29,11 @@ std::string DurationText(int32_t ms) {
   return std::to_string(s / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
 }
 
+std::string LostText(uint64_t ms) {
+  uint64_t tenths = ms / 100;
+  const uint64_t rest = ms % 100;
+  if (rest > 50 || (rest == 50 && tenths % 2 == 1)) ++tenths;
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
+}
+
 }  // namespace melvora

@@ -1,5 +1,6 @@
 #pragma once
-// The recorder's status-bar texts: the size of the file being written and the recorded time.
+// The recorder's status-bar texts: the size of the file being written, the recorded time and
+// the sound lost.
 // Pure functions, no Qt, so they are tested alone.
 #include <cstdint>
 #include <string>
@@ -14,5 +15,9 @@ std::string SizeText(double bytes, const std::string& decimalPoint = ".");
 // Minutes (no hours field, no leading zero) and two-digit seconds of ms rounded to whole
 // seconds: 0 gives "0:00", 61000 gives "1:01", 3725000 gives "62:05".
 std::string DurationText(int32_t ms);
+
+// Lost sound in seconds with one decimal and a decimal comma, halves of a tenth to the even
+// tenth: 300 gives "0,3 s", 1250 gives "1,2 s".
+std::string LostText(uint64_t ms);
 
 }  // namespace melvora

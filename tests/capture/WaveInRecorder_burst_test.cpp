@@ -48,10 +48,11 @@ Take Record(double seconds, const std::function<void(std::size_t)>& onBlock = {}
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(rec.StartRecord(kRate, 1));
   RunUntil([] { return false; }, int(seconds * 1000));
-  EXPECT_EQ(rec.LostMilliseconds(), 0u);  // while the run lasts
+  const uint64_t lostWhileRunning = rec.LostMilliseconds();
   rec.StopRecord();
   take.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   take.lostMs = rec.LostMilliseconds();  // kept with the finished run
+  EXPECT_EQ(take.lostMs, lostWhileRunning);  // (the source runs ahead: nothing is lost at the stop)
   DeliverPosted();
   return take;
 }
@@ -98,4 +99,19 @@ TEST(EngineBursts, AThreeSecondStallOfTheBufferThreadLosesNothing) {
     if (block == 1) std::this_thread::sleep_for(std::chrono::seconds(3));
   });
   ExpectWhole(take, "3 s stall");
+}
+
+TEST(EngineBursts, AStallLongerThanTheHoldCountsTheLostTime) {
+  MELVORA_NEED_PULSE();
+  // 13 s without a buffer coming back: more than the stream holds (10 s).
+  Take take = Record(16, [](std::size_t block) {
+    if (block == 1) std::this_thread::sleep_for(std::chrono::seconds(13));
+  });
+  const double got = double(take.samples.size()) / kRate;
+  std::printf("13 s stall: %.2f s of sound in a %.2f s take, lost %llu ms\n", got, take.seconds,
+              static_cast<unsigned long long>(take.lostMs));
+  EXPECT_GE(take.lostMs, 1000u);
+  EXPECT_LE(take.lostMs, 7000u);
+  // What arrived and what was counted lost add up to the take, but the first burst's latency.
+  EXPECT_GE(got + double(take.lostMs) / 1000, take.seconds - 2.6);
 }

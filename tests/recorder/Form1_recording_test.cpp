@@ -88,6 +88,7 @@ TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   w->VisTick();
   EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 100 KB");  // 46 + 102400 bytes
   EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:01");
+  EXPECT_TRUE(Child<QLabel>("Panels(3)")->isHidden());  // nothing lost: two panels only
 
   Press("cmdDo");
   EXPECT_FALSE(RecordingNow());
@@ -105,6 +106,29 @@ TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   EXPECT_TRUE(HeaderMatchesLength(bytes));
   const auto data = PcmData(bytes);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 17], 100 * (k + 1)) << k;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Recording, LostSoundShowsInAThirdPanelUntilTheNextStart) {
+  StartOnDevice0();
+  w->VisTick();
+  QLabel* lost = Child<QLabel>("Panels(3)");
+  EXPECT_TRUE(lost->isHidden());
+  // The window is busy: the ring fills, then 0.3 s at 176400 bytes a second finds no buffer.
+  for (int k = 0; k < 5; ++k) wave->FeedSamples(std::vector<int16_t>(5120, 7));
+  wave->FeedSamples(std::vector<int16_t>(26460, 7));
+  testing::DeliverPosted();
+  w->VisTick();
+  EXPECT_FALSE(lost->isHidden());
+  EXPECT_EQ(lost->text(), "Perdido: 0,3 s");
+  Press("cmdDo");  // stopped: the figure stays
+  w->VisTick();
+  EXPECT_FALSE(lost->isHidden());
+  EXPECT_EQ(lost->text(), "Perdido: 0,3 s");
+  Press("cmdDo");  // the next recording starts with nothing lost
+  EXPECT_TRUE(RecordingNow());
+  EXPECT_TRUE(lost->isHidden());
+  Press("cmdDo");
   EXPECT_TRUE(boxes.empty());
 }
 

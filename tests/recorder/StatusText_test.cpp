@@ -1,4 +1,4 @@
-// The status bar's texts: the file size in bytes, KB, MB or GB, and the recorded time.
+// The status bar's texts: the file size in bytes, KB, MB or GB, the recorded time, the lost time.
 #include <gtest/gtest.h>
 
 #include "recorder/StatusText.h"
@@ -32,6 +32,16 @@ TEST(DurationText, ShowsMinutesAndTwoDigitSecondsWithoutHours) {
                         {1500, "0:02"},    {59499, "0:59"},    {59500, "1:00"},
                         {60500, "1:00"},   {61000, "1:01"},    {3725000, "62:05"}};
   for (const Case& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
+}
+
+TEST(LostText, OneDecimalWithACommaHalvesToEven) {
+  struct Case {
+    uint64_t ms;
+    const char* text;
+  };
+  const Case cases[] = {{1, "0,0 s"},    {300, "0,3 s"},   {349, "0,3 s"},   {350, "0,4 s"},
+                        {1250, "1,2 s"}, {1251, "1,3 s"},  {9950, "10,0 s"}, {61000, "61,0 s"}};
+  for (const Case& c : cases) EXPECT_EQ(LostText(c.ms), c.text) << c.ms;
 }
 
 }  // namespace
