@@ -89,8 +89,9 @@ class Form1 : public QWidget {
   void VisTick();
 
   // The device list follows the devices that come and go: tmrDev reads them again every
-  // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp).
-  static constexpr int kDevicesMs = 1000;
+  // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp), so a device that comes is
+  // listed well within a second. A reading that finds the list unchanged changes nothing.
+  static constexpr int kDevicesMs = 500;
   QTimer& tmrDev() { return *tmrDev_; }
   void DevicesTick();
 

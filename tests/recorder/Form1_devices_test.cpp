@@ -21,9 +21,9 @@ class RecorderDevices : public RecorderFixture {
   int Volume() { return Child<QSlider>("sldVol")->value(); }
 };
 
-TEST_F(RecorderDevices, TheTimerReadsTheDevicesEverySecondFromLoadToUnload) {
+TEST_F(RecorderDevices, TheTimerReadsTheDevicesTwiceASecondFromLoadToUnload) {
   EXPECT_TRUE(w->tmrDev().isActive());
-  EXPECT_EQ(w->tmrDev().interval(), 1000);
+  EXPECT_EQ(w->tmrDev().interval(), 500);
   wave->AddDevice("Fone USB");
   EXPECT_TRUE(testing::RunUntil([&] { return Listed().size() == 4; }, 3000));
   w->close();
