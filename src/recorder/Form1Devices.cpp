@@ -52,6 +52,9 @@ void Form1::DevicesTick() {
   if (cboDev_->view() && cboDev_->view()->isVisible()) return;
   std::vector<ListedDevice> now = ReadDevices();
   if (now == listed_) return;
+  // Each name and identity is its own query of the server: a reading during which the count
+  // changed may mix two lists, and is left to the next tick.
+  if (clsRecorder_->DeviceCount() != static_cast<int32_t>(now.size())) return;
 
   // The chosen device is found again by its identity (by its name where the backend has
   // none): at its own place first, so a repeated name keeps the entry the user picked.
