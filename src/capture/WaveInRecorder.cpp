@@ -49,6 +49,24 @@ bool WaveInRecorder::SelectDevice(int32_t index) {
   return false;
 }
 
+std::string WaveInRecorder::DeviceIdentity(int32_t index) const {
+  if (index < 0) return {};
+  return waveInDeviceIdentity(static_cast<UINT>(index));
+}
+
+void WaveInRecorder::SelectedDeviceMoved(int32_t index) {
+  if (SelectedDevice_ < 0 || index < 0 || index > DeviceCount() - 1) return;
+  SelectedDevice_ = index;
+}
+
+void WaveInRecorder::DeselectDevice() {
+  SelectedDevice_ = -1;
+  if (Mixer_ != 0) {
+    mixerClose(Mixer_);
+    Mixer_ = 0;
+  }
+}
+
 bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   if (IsRecording()) return false;
 

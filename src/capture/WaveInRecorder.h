@@ -50,6 +50,16 @@ class WaveInRecorder {
   int32_t DeviceCount() const;
   std::string DeviceName(int32_t index) const;
   bool SelectDevice(int32_t index);
+  // What tells the device at index apart while it exists (empty for an unknown index): the
+  // owner finds its chosen device again by it after devices came or went.
+  std::string DeviceIdentity(int32_t index) const;
+  // The selected device is now listed at index, after devices before it came or went: its
+  // mixer, line and volume stay as they are. Ignored without a selected device or for an
+  // index outside the list.
+  void SelectedDeviceMoved(int32_t index);
+  // The selected device went away: no device is selected and its mixer is closed. A run
+  // already open goes on (its end is the device-lost path's).
+  void DeselectDevice();
   int32_t MixerLineCount();
   std::string MixerLineName(int32_t index);
   bool SelectMixerLine(int32_t index);

@@ -40,6 +40,7 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   BuildWindow();
+  BuildDeviceWatch();
   Load();
 }
 
@@ -75,6 +76,7 @@ void Form1::Load() {
   clsEffects_->Channels(ChannelCount());
   // 7. The owner shows the window; the timer runs from now to the unload.
   tmrVis_->start();
+  tmrDev_->start();
 }
 
 void Form1::Unload() {
@@ -84,6 +86,7 @@ void Form1::Unload() {
   if (settings_) settings_->close();
   if (clsRecorder_ && clsRecorder_->IsRecording()) cmdDo_Click();
   tmrVis_->stop();
+  tmrDev_->stop();
   // The engine's destruction stops any capture; the encoder's closes any open encoding with
   // a complete header.
   clsRecorder_.reset();
@@ -124,14 +127,6 @@ void Form1::VolumeUpdate() {
   const auto percent =
       static_cast<int32_t>(static_cast<double>(sldVol_->value()) / sldVol_->maximum() * 100);
   lblVolPer_->setText(QString::number(percent) + QStringLiteral("%"));
-}
-
-void Form1::ListDevices() {
-  const QSignalBlocker quiet(cboDev_);
-  cboDev_->clear();
-  for (int32_t i = 0; i < clsRecorder_->DeviceCount(); ++i)
-    cboDev_->addItem(ListText(clsRecorder_->DeviceName(i)));
-  cboDev_->setCurrentIndex(-1);
 }
 
 void Form1::ListMixerLines() {

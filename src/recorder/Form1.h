@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "capture/WaveInRecorder.h"
@@ -89,6 +90,13 @@ class Form1 : public QWidget {
   // Shows the lost time of the current or last recording in the third panel once it is above 0.
   void ShowLost();
 
+  // The device list follows the devices that come and go: tmrDev reads them again every
+  // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp), so a device that comes is
+  // listed well within a second. A reading that finds the list unchanged changes nothing.
+  static constexpr int kDevicesMs = 500;
+  QTimer& tmrDev() { return *tmrDev_; }
+  void DevicesTick();
+
   // The largest |block(i)| for i = first, first + step, ... (|-32768| is 32768); 0 for an
   // empty range or a step below 1.
   static int32_t PeakOf(const std::vector<int16_t>& block, int32_t first, int32_t step);
@@ -137,6 +145,7 @@ class Form1 : public QWidget {
   void EnableSettings(bool enabled);
   void ShowFormat();
   void ListDevices();
+  void BuildDeviceWatch();
   void ListMixerLines();
   void ShowMessage(const QString& text);
   int32_t SampleRate() const;
@@ -187,6 +196,17 @@ class Form1 : public QWidget {
   EncoderFeed feed_;
   // The effects settings window while it is open (it lives in cmdFXOpts_Click's frame).
   frmFXOpts* settings_ = nullptr;
+
+  // The devices as cboDev lists them, in its order: what the next reading is compared with.
+  struct ListedDevice {
+    std::string name;
+    std::string identity;
+    bool operator==(const ListedDevice&) const = default;
+  };
+  std::vector<ListedDevice> ReadDevices() const;
+  void ShowDevices(std::vector<ListedDevice> devices, int32_t current);
+  std::vector<ListedDevice> listed_;
+  QTimer* tmrDev_ = nullptr;
 
   MessageBoxHook messageBoxHook_;
   FileDialogHook fileDialogHook_;

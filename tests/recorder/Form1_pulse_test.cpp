@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QStatusBar>
+#include <cstdio>
 
 #include "platform/core/wave_format.h"
 #include "recorder_fixture.h"
@@ -111,6 +113,108 @@ TEST_F(RecorderPulse, AToneIntoTheNullSinkIsRecordedFromItsMonitor) {
   double energy = 0;
   for (double v : left) energy += v * v;
   EXPECT_GT(std::sqrt(energy / double(left.size())), 3000.0) << "the tone is loud in the file";
+}
+
+// A null sink loaded for as long as the object lives (its monitor is a source of the server).
+class NullSink {
+ public:
+  explicit NullSink(const std::string& description) { Load(description); }
+  ~NullSink() { Unload(); }
+  NullSink(const NullSink&) = delete;
+  NullSink& operator=(const NullSink&) = delete;
+  void Load(const std::string& description) {
+    module_ = testing::Shell("pactl load-module module-null-sink sink_name=melvora_hotplug "
+                             "sink_properties=device.description=" + description);
+  }
+  void Unload() {
+    if (!module_.empty()) testing::Shell("pactl unload-module " + module_);
+    module_.clear();
+  }
+  bool Loaded() const { return !module_.empty(); }
+
+ private:
+  std::string module_;
+};
+
+// The window open while a source is unloaded and loaded again, its own timer reading the
+// devices: the list follows each time within a second, the chosen device keeps its
+// lines and volume while it exists, and the window records from the source once it is back.
+TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
+  MELVORA_NEED_PULSE();
+  Open();
+  auto* devices = Child<QComboBox>("cboDev");
+  auto* lines = Child<QComboBox>("cboRecLine");
+  const QString kept = QStringLiteral("Monitor of Melvora_Null");
+  const QString hotplug = QStringLiteral("Monitor of Melvora_Hotplug");
+  ASSERT_EQ(devices->findText(hotplug), -1);
+  ChooseDevice(devices->findText(kept));
+  ASSERT_EQ(devices->currentText(), kept);
+  const int lineCount = lines->count();
+  const QString line = lines->currentText();
+  const int volume = Child<QSlider>("sldVol")->value();
+  const int engineDevice = w->clsRecorder()->SelectedDevice();
+
+  // How long the list takes to show what the server did (the figure is printed).
+  const auto follows = [&](const char* what, const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    const bool ok = testing::RunUntil(done, 2000);
+    std::printf("device list followed a source %s in %lld ms\n", what,
+                static_cast<long long>(t.elapsed()));
+    return ok;
+  };
+  const auto choiceKept = [&] {
+    EXPECT_EQ(devices->currentText(), kept);
+    EXPECT_EQ(w->clsRecorder()->SelectedDevice(), devices->currentIndex());
+    EXPECT_EQ(lines->count(), lineCount);
+    EXPECT_EQ(lines->currentText(), line);
+    EXPECT_EQ(Child<QSlider>("sldVol")->value(), volume);
+  };
+
+  // What a reading that finds nothing new costs the user-interface thread (printed).
+  {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 20; ++i) w->DevicesTick();
+    std::printf("a device reading takes %.2f ms\n", double(t.nsecsElapsed()) / 20 / 1e6);
+  }
+
+  NullSink sink("Melvora_Hotplug");
+  ASSERT_TRUE(sink.Loaded());
+  EXPECT_TRUE(follows("loaded", [&] { return devices->findText(hotplug) >= 0; }));
+  choiceKept();
+
+  sink.Unload();
+  EXPECT_TRUE(follows("unloaded", [&] { return devices->findText(hotplug) < 0; }));
+  choiceKept();
+  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), engineDevice);
+
+  // The chosen source itself goes: the choice is cleared with its lines.
+  sink.Load("Melvora_Hotplug");
+  ASSERT_TRUE(sink.Loaded());
+  ASSERT_TRUE(follows("loaded again", [&] { return devices->findText(hotplug) >= 0; }));
+  ChooseDevice(devices->findText(hotplug));
+  ASSERT_EQ(devices->currentText(), hotplug);
+  sink.Unload();
+  EXPECT_TRUE(follows("chosen, unloaded", [&] { return devices->findText(hotplug) < 0; }));
+  EXPECT_EQ(devices->currentIndex(), -1);
+  EXPECT_EQ(lines->count(), 0);
+
+  // Back once more, the window records from it.
+  sink.Load("Melvora_Hotplug");
+  ASSERT_TRUE(sink.Loaded());
+  ASSERT_TRUE(follows("loaded a third time", [&] { return devices->findText(hotplug) >= 0; }));
+  ChooseDevice(devices->findText(hotplug));
+  SetFile(dir.file("hotplug.wav"));
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_TRUE(testing::RunUntil([&] { return w->RecordedMs() >= 500; }, 5000)) << w->RecordedMs();
+  Press("cmdDo");
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_TRUE(boxes.empty());
+  const auto sf = testing::ReadWithSndfile(dir.file("hotplug.wav"));
+  ASSERT_TRUE(sf.ok);
+  EXPECT_GT(sf.samples.size(), 0u);
 }
 
 }  // namespace

@@ -48,10 +48,30 @@ class SimStream : public WaveInStream {
 
 int SimulatedWaveIn::AddDevice(Device device) {
   devices_.push_back(std::move(device));
+  identities_.push_back("sim:" + std::to_string(added_++));
   return static_cast<int>(devices_.size()) - 1;
 }
 
-void SimulatedWaveIn::ClearDevices() { devices_.clear(); }
+void SimulatedWaveIn::ClearDevices() {
+  devices_.clear();
+  identities_.clear();
+}
+
+void SimulatedWaveIn::RemoveDevice(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= devices_.size()) return;
+  devices_.erase(devices_.begin() + index);
+  identities_.erase(identities_.begin() + index);
+  if (openDevice_ == index) {
+    LoseDevice();
+    openDevice_ = -1;
+  } else if (openDevice_ > index) {
+    --openDevice_;
+  }
+}
+
+std::string SimulatedWaveIn::DeviceIdentity(UINT index) {
+  return index < identities_.size() ? identities_[index] : std::string();
+}
 
 UINT SimulatedWaveIn::DeviceCount() { return static_cast<UINT>(devices_.size()); }
 
@@ -75,6 +95,7 @@ MMRESULT SimulatedWaveIn::Open(UINT device, const WAVEFORMATEX& format,
   log_.push_back(device == WAVE_MAPPER ? "open mapper" : "open " + std::to_string(device));
   lastFormat_ = format;
   lastDevice_ = device;
+  openDevice_ = device == WAVE_MAPPER ? -1 : static_cast<int>(device);
   if (failOpen_ != MMSYSERR_NOERROR) {
     MMRESULT r = failOpen_;
     failOpen_ = MMSYSERR_NOERROR;

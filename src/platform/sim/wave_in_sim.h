@@ -26,6 +26,9 @@ class SimulatedWaveIn : public WaveInBackend {
     return AddDevice(std::move(d));
   }
   void ClearDevices();
+  // Device index goes away, as a source unloaded from the server: the devices after it move
+  // up one place. A stream open on it loses its device (LoseDevice).
+  void RemoveDevice(int index);
 
   // Make the next Open / the next Start fail with the given code (once).
   void FailNextOpen(MMRESULT code) { failOpen_ = code; }
@@ -50,6 +53,8 @@ class SimulatedWaveIn : public WaveInBackend {
   // WaveInBackend
   UINT DeviceCount() override;
   bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override;
+  // "sim:N", N counting the devices ever added: stays with the device when others come and go.
+  std::string DeviceIdentity(UINT index) override;
   MMRESULT Open(UINT device, const WAVEFORMATEX& format, std::shared_ptr<WaveInQueue> queue,
                 std::unique_ptr<WaveInStream>& stream) override;
 
@@ -57,6 +62,9 @@ class SimulatedWaveIn : public WaveInBackend {
 
  private:
   std::vector<Device> devices_;
+  std::vector<std::string> identities_;  // one per device
+  int added_ = 0;
+  int openDevice_ = -1;  // the device of the most recent open, -1 for the mapper or none
   MMRESULT failOpen_ = MMSYSERR_NOERROR;
   MMRESULT failStart_ = MMSYSERR_NOERROR;
   WAVEFORMATEX lastFormat_{};

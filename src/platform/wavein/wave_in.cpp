@@ -82,6 +82,10 @@ std::shared_ptr<WaveInBackend> waveInBackend() { return devices().backend.get();
 
 UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
 
+std::string waveInDeviceIdentity(UINT deviceId) {
+  return waveInBackend()->DeviceIdentity(deviceId);
+}
+
 MMRESULT waveInGetDevCapsA(std::uintptr_t deviceId, WAVEINCAPSA* caps, UINT size) {
   if (!caps || size < sizeof(WAVEINCAPSA)) return MMSYSERR_INVALPARAM;
   auto backend = waveInBackend();

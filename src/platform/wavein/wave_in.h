@@ -16,6 +16,7 @@
 //    WaveHeaderFlags, since the backend thread writes them.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/core/mm_result.h"
 #include "platform/core/wave_format.h"
@@ -101,6 +102,10 @@ MMRESULT waveInStart(HWAVEIN handle);
 MMRESULT waveInStop(HWAVEIN handle);
 MMRESULT waveInReset(HWAVEIN handle);
 MMRESULT waveInClose(HWAVEIN handle);
+
+// The device's identity (wave_in_backend.h): stable while the device exists, unique among
+// the devices; empty for an unknown index.
+std::string waveInDeviceIdentity(UINT deviceId);
 
 // dwFlags read with the ordering the backend thread writes it with (dwBytesRecorded is
 // valid once WHDR_DONE is seen).

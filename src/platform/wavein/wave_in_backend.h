@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/wavein/wave_in.h"
 
@@ -26,6 +27,10 @@ class WaveInBackend {
   virtual UINT DeviceCount() = 0;
   // False for an unknown index.
   virtual bool DeviceCaps(UINT index, WAVEINCAPSA& caps) = 0;
+  // What tells device index apart from every other device while it exists, whatever its
+  // place in the list (names may repeat and places shift when devices come and go); empty
+  // for an unknown index.
+  virtual std::string DeviceIdentity(UINT index) = 0;
   // device is an index below DeviceCount() or WAVE_MAPPER; format is already checked as PCM
   // with 8 or 16 bits and 1 or 2 channels. The stream writes into queue.
   virtual MMRESULT Open(UINT device, const WAVEFORMATEX& format,

@@ -204,6 +204,14 @@ class PulseWaveIn : public WaveInBackend {
     return true;
   }
 
+  // The source's name: the server keeps it unique and unchanged while the source exists.
+  std::string DeviceIdentity(UINT index) override {
+    auto c = PulseConnection::Get();
+    if (!c) return {};
+    auto sources = c->Sources();
+    return index < sources.size() ? sources[index].name : std::string();
+  }
+
   MMRESULT Open(UINT device, const WAVEFORMATEX& format, std::shared_ptr<WaveInQueue> queue,
                 std::unique_ptr<WaveInStream>& stream) override {
     auto c = PulseConnection::Get();

@@ -52,6 +52,15 @@ TEST_F(WaveInPulse, EverySourceIsADeviceMonitorsIncluded) {
   EXPECT_TRUE(caps.dwFormats & WAVE_FORMAT_4S16);
 }
 
+// A device's identity is its source's name, which the server keeps unique.
+TEST_F(WaveInPulse, EachDeviceIsKnownByItsSourceName) {
+  MELVORA_NEED_PULSE();
+  EXPECT_EQ(waveInDeviceIdentity(UINT(findDevice("Sine source at 440 Hz"))), "melvora_sine");
+  EXPECT_EQ(waveInDeviceIdentity(UINT(findDevice("Monitor of Melvora_Null"))),
+            "melvora_null.monitor");
+  EXPECT_EQ(waveInDeviceIdentity(waveInGetNumDevs()), "");
+}
+
 // The oscilloscope's way: 8-bit unsigned stereo at 11025 Hz, no notification, polling
 // WHDR_DONE one block at a time.
 TEST_F(WaveInPulse, EightBitCaptureWithPollingFillsBlocksOfTheSine) {

@@ -1,0 +1,90 @@
+// The recorder window's device list: filled at load, then kept in step with the devices the
+// sound server offers. Sources come and go while the window is open (a headset plugged in, a
+// virtual sink loaded or unloaded); the list follows within kDevicesMs and keeps the user's
+// choice while that device exists, so its line list and volume stay as they were.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "recorder/Form1.h"
+
+namespace melvora {
+namespace {
+
+// A list control shows a name up to its first NUL.
+QString ListText(const std::string& name) {
+  const std::string shown = name.substr(0, name.find('\0'));
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+}  // namespace
+
+void Form1::BuildDeviceWatch() {
+  tmrDev_ = new QTimer(this);
+  tmrDev_->setObjectName(QStringLiteral("tmrDev"));
+  tmrDev_->setInterval(kDevicesMs);
+  connect(tmrDev_, &QTimer::timeout, this, &Form1::DevicesTick);
+}
+
+std::vector<Form1::ListedDevice> Form1::ReadDevices() const {
+  std::vector<ListedDevice> devices;
+  const int32_t count = clsRecorder_->DeviceCount();
+  devices.reserve(static_cast<std::size_t>(std::max<int32_t>(count, 0)));
+  for (int32_t i = 0; i < count; ++i)
+    devices.push_back({clsRecorder_->DeviceName(i), clsRecorder_->DeviceIdentity(i)});
+  return devices;
+}
+
+void Form1::ShowDevices(std::vector<ListedDevice> devices, int32_t current) {
+  const QSignalBlocker quiet(cboDev_);  // showing the list is no choice of the user's
+  cboDev_->clear();
+  for (const ListedDevice& d : devices) cboDev_->addItem(ListText(d.name));
+  cboDev_->setCurrentIndex(current);
+  listed_ = std::move(devices);
+}
+
+void Form1::ListDevices() { ShowDevices(ReadDevices(), -1); }
+
+void Form1::DevicesTick() {
+  if (!clsRecorder_) return;
+  // The list the user has open is not changed under the pointer; the next tick catches up.
+  if (cboDev_->view() && cboDev_->view()->isVisible()) return;
+  std::vector<ListedDevice> now = ReadDevices();
+  if (now == listed_) return;
+  // Each name and identity is its own query of the server: a reading during which the count
+  // changed may mix two lists, and is left to the next tick.
+  if (clsRecorder_->DeviceCount() != static_cast<int32_t>(now.size())) return;
+
+  // The chosen device is found again by its identity (by its name where the backend has
+  // none): at its own place first, so a repeated name keeps the entry the user picked.
+  const int32_t chosen = cboDev_->currentIndex();
+  int32_t found = -1;
+  if (chosen >= 0 && static_cast<std::size_t>(chosen) < listed_.size()) {
+    const ListedDevice& was = listed_[static_cast<std::size_t>(chosen)];
+    const auto same = [&was](const ListedDevice& d) {
+      return was.identity.empty() ? d.name == was.name : d.identity == was.identity;
+    };
+    if (static_cast<std::size_t>(chosen) < now.size() && same(now[static_cast<std::size_t>(chosen)])) {
+      found = chosen;
+    } else {
+      const auto it = std::find_if(now.begin(), now.end(), same);
+      if (it != now.end()) found = static_cast<int32_t>(it - now.begin());
+    }
+  }
+  // A run on a device that went away is ended by the engine's device-lost path; until then
+  // the list and the choice stay as the run started with them.
+  if (chosen >= 0 && found < 0 && clsRecorder_->IsRecording()) return;
+
+  ShowDevices(std::move(now), found);
+  if (chosen < 0) return;
+  if (found < 0) {
+    // The chosen device is gone: nothing is chosen, and its lines went with it.
+    cboRecLine_->clear();
+    clsRecorder_->DeselectDevice();
+  } else if (found != chosen && clsRecorder_->SelectedDevice() == chosen) {
+    clsRecorder_->SelectedDeviceMoved(found);
+  }
+}
+
+}  // namespace melvora
