@@ -50,6 +50,11 @@ void Form1::DevicesTick() {
   if (!clsRecorder_) return;
   // The list the user has open is not changed under the pointer; the next tick catches up.
   if (cboDev_->view() && cboDev_->view()->isVisible()) return;
+  // While a recording runs the device controls are disabled, so nothing is chosen from the
+  // list: it stays as the run started with it and the first tick after the stop catches up.
+  // The run's interface thread spends nothing on server queries, and a device the run loses is
+  // left to the engine's device-lost path.
+  if (clsRecorder_->IsRecording()) return;
   std::vector<ListedDevice> now = ReadDevices();
   if (now == listed_) return;
   // Each name and identity is its own query of the server: a reading during which the count
@@ -72,10 +77,6 @@ void Form1::DevicesTick() {
       if (it != now.end()) found = static_cast<int32_t>(it - now.begin());
     }
   }
-  // A run on a device that went away is ended by the engine's device-lost path; until then
-  // the list and the choice stay as the run started with them.
-  if (chosen >= 0 && found < 0 && clsRecorder_->IsRecording()) return;
-
   ShowDevices(std::move(now), found);
   if (chosen < 0) return;
   if (found < 0) {

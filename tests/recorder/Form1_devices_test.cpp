@@ -100,10 +100,11 @@ TEST_F(RecorderDevices, ARunningRecordingIsLeftToItsOwnEnd) {
   const std::string path = StartOnDevice0();
   FeedBlocks(2, [](int k) { return static_cast<int16_t>(100 + k); });
 
-  // Devices coming and going elsewhere change the list, not the run.
+  // While the run goes on the list stays as it started with it: its controls are disabled.
+  const std::vector<std::string> before = Listed();
   wave->AddDevice("Fone USB");
   w->DevicesTick();
-  EXPECT_EQ(Listed().size(), 4u);
+  EXPECT_EQ(Listed(), before);
   EXPECT_EQ(Chosen(), 0);
   FeedBlocks(1, [](int) { return int16_t{300}; });
   EXPECT_TRUE(RecordingNow());
@@ -112,7 +113,7 @@ TEST_F(RecorderDevices, ARunningRecordingIsLeftToItsOwnEnd) {
   // The recording's device goes: until the engine has ended the run the list stays as it was.
   wave->RemoveDevice(0);
   w->DevicesTick();
-  EXPECT_EQ(Listed().size(), 4u);
+  EXPECT_EQ(Listed(), before);
   EXPECT_EQ(Chosen(), 0);
   testing::DeliverPosted();
   EXPECT_FALSE(RecordingNow());
@@ -120,7 +121,7 @@ TEST_F(RecorderDevices, ARunningRecordingIsLeftToItsOwnEnd) {
   const std::vector<int16_t> kept = testing::PcmData(testing::ReadBytes(path));
   EXPECT_EQ(kept.size(), 3u * 5120u);
 
-  // Then it follows, the choice cleared.
+  // Once the run has ended the list follows, the choice cleared.
   w->DevicesTick();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"USB sem mixer", "Placa sem seleção", "Fone USB"}));
   EXPECT_EQ(Chosen(), -1);
