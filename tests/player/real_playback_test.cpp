@@ -17,20 +17,12 @@
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
 #include "player/tone_playlist.h"
+#include "support/event_loop.h"
 
 namespace melvora {
 namespace {
 
-// Runs the event loop until done() holds or timeoutMs passes; says whether done() held.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using testing::RunUntil;
 
 TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
   QTemporaryDir folder;

@@ -20,27 +20,17 @@
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
 #include "player/tone_playlist.h"
+#include "support/event_loop.h"
 #include "support/sink_recorder.h"
+#include "support/sound_server.h"
 
 namespace melvora {
 namespace {
 
+using testing::RunUntil;
+
 using testing::SinkRecorder;
 using Clock = std::chrono::steady_clock;
-
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-bool SoundServerReachable() {
-  return std::getenv("PULSE_SERVER") && std::system("pactl info >/dev/null 2>&1") == 0;
-}
 
 double Ms(size_t samples) { return 1000.0 * double(samples) / SinkRecorder::kRate; }
 
@@ -68,10 +58,7 @@ std::vector<Stretch> SoundStretches(const std::vector<int16_t>& s, int level) {
 }
 
 TEST(RealSound, EveryEntryIsHeardWholeAndTheNextFollowsOnceOpened) {
-  if (!SoundServerReachable()) {
-    if (std::getenv("MELVORA_REQUIRE_PULSE")) FAIL() << "no PulseAudio server reachable";
-    GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER)";
-  }
+  MELVORA_NEED_PULSE();
   // 1.0 s of 440 Hz, 1.5 s of 660 Hz: both end in the half second where their whole seconds
   // already read equal.
   QTemporaryDir folder;

@@ -27,13 +27,13 @@ class SinkRecorder {
   static constexpr int kPieceFrames = kRate / 100;
 
   SinkRecorder() {
-    pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.fragsize = kPieceFrames * sizeof(int16_t);
     int error = 0;
     stream_.reset(pa_simple_new(nullptr, "melvora-test-recorder", PA_STREAM_RECORD,
-                                "@DEFAULT_MONITOR@", "sink monitor", &spec, nullptr, &attr,
+                                "@DEFAULT_MONITOR@", "sink monitor", &format, nullptr, &attr,
                                 &error));
     if (stream_) thread_ = std::thread([this] { Run(); });
   }

@@ -1,0 +1,76 @@
+#pragma once
+// Whether a test can reach a real PulseAudio server, and whether the run requires one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace melvora::testing {
+
+inline bool PulseRequired() {
+  const char* v = std::getenv("MELVORA_REQUIRE_PULSE");
+  return v && std::string(v) == "1";
+}
+
+inline bool PulseReachable() {
+  return std::system("pactl info >/dev/null 2>&1") == 0;
+}
+
+}  // namespace melvora::testing
+
+// Skips the test when no server is reachable, unless the run requires one: then it fails.
+#define MELVORA_NEED_PULSE()                                                              \
+  do {                                                                                    \
+    if (!::melvora::testing::PulseReachable()) {                                          \
+      if (::melvora::testing::PulseRequired()) FAIL() << "no PulseAudio server reachable"; \
+      GTEST_SKIP() << "no PulseAudio server reachable";                                   \
+    }                                                                                     \
+  } while (0)
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace melvora::testing {
+
+// Runs a shell command (its errors thrown away) and returns its output without the final
+// newlines and spaces.
+inline std::string Shell(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// Power of one frequency in a block of samples (Goertzel).
+inline double ToneGoertzel(const std::vector<double>& x, double freq, double rate) {
+  const double w = 2.0 * M_PI * freq / rate;
+  const double c = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (double v : x) {
+    double s0 = v + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The strongest frequency between 50 Hz and 5 kHz, in 5 Hz steps.
+inline double PeakFrequency(const std::vector<double>& x, double rate) {
+  double best = 0, bestPower = -1;
+  for (double f = 50; f <= 5000; f += 5) {
+    double p = ToneGoertzel(x, f, rate);
+    if (p > bestPower) {
+      bestPower = p;
+      best = f;
+    }
+  }
+  return best;
+}
+
+}  // namespace melvora::testing
