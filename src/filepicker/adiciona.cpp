@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -274,11 +273,7 @@ void adiciona::showEvent(QShowEvent* event) {
   // Centred when it opens on its own; a window its opener has placed (the player puts it at
   // its side) stays there.
   if (testAttribute(Qt::WA_Moved)) return;
-  if (QScreen* screen = this->screen()) {
-    QRect outer = frameGeometry();
-    outer.moveCenter(screen->availableGeometry().center());
-    move(outer.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 void adiciona::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QScreen>
 #include <utility>
 
 #include "player/LayoutUnits.h"
@@ -273,11 +272,7 @@ void PlayerWindow::moveEvent(QMoveEvent* event) {
 void PlayerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FitOuterSize();
-  if (QScreen* screen = this->screen()) {
-    QRect outer = frameGeometry();
-    outer.moveCenter(screen->availableGeometry().center());
-    move(outer.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 }  // namespace melvora
