@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,51 +39,66 @@ class Fd {
   int fd_;
 };
 
-// Reads the whole of a regular file. False (and text untouched) when it cannot be opened or read.
+// Reads the whole of a regular file of at most kMaxPlaylistFileBytes into text, straight into
+// the one buffer the entries are then taken from. False (and text untouched) when it cannot be
+// opened or read, or is larger than the limit (also when it grows past it while being read).
 // Opening without blocking and refusing anything but a regular file keeps a FIFO or a device
 // named like a playlist from hanging the window.
-bool ReadWholeFile(const std::string& path, std::string& text) {
+bool ReadPlaylistText(const std::string& path, std::string& text) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.ok()) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::string result;
-  char chunk[65536];
+  if (st.st_size < 0 || uint64_t(st.st_size) > kMaxPlaylistFileBytes) return false;
+  // One byte more than the size fstat gave, so a file that grew since shows at once.
+  std::string result(size_t(st.st_size) + 1, '\0');
+  size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (done == result.size()) {
+      if (done > kMaxPlaylistFileBytes) return false;
+      result.resize(std::min(kMaxPlaylistFileBytes + 1, result.size() * 2));
+    }
+    ssize_t n = ::read(fd.get(), result.data() + done, result.size() - done);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    result.append(chunk, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  if (done > kMaxPlaylistFileBytes) return false;
+  result.resize(done);
   text = std::move(result);
   return true;
 }
 
-// Splits text into lines ended by CR LF, LF or CR; a last line without an end counts too.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// Calls line for every line of text, ended by CR LF, LF or CR; a last line without an end
+// counts too.
+template <typename LineFn>
+void ForEachLine(std::string_view text, LineFn line) {
   size_t start = 0;
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
     if (c == '\r' || c == '\n') {
-      lines.emplace_back(text, start, i - start);
+      line(text.substr(start, i - start));
       i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
-  return lines;
+  if (start < text.size()) line(text.substr(start));
 }
 
-std::string WithoutTrailingSpaces(const std::string& line) {
+std::string_view WithoutTrailingSpaces(std::string_view line) {
   size_t end = line.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+  return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+std::string_view NameOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -123,20 +140,25 @@ std::string SaveTarget(const std::string& path) {
 
 }  // namespace
 
-std::string DisplayName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
+
+void ReadPlaylist(const std::string& path,
+                  const std::function<void(std::string_view path, std::string_view name)>& add) {
+  if (path.empty()) return;
+  std::string text;
+  if (!ReadPlaylistText(path, text)) return;
+  ForEachLine(text, [&](std::string_view line) {
+    if (line.size() > kMaxPlaylistLineBytes) return;
+    add(WithoutTrailingSpaces(line), NameOf(line));
+  });
 }
 
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
                   std::vector<std::string>& nameList) {
-  if (path.empty()) return;
-  std::string text;
-  if (!ReadWholeFile(path, text)) return;
-  for (const std::string& line : SplitLines(text)) {
-    pathList.push_back(WithoutTrailingSpaces(line));
-    nameList.push_back(DisplayName(line));
-  }
+  ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
+    pathList.emplace_back(entry);
+    nameList.emplace_back(name);
+  });
 }
 
 void SavePlaylist(const std::string& path, const std::vector<std::string>& list) {

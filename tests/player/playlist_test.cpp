@@ -107,6 +107,39 @@ TEST_F(PlaylistFiles, UnreadableSourcesAddNothingAndKeepEntries) {
   }
 }
 
+TEST_F(PlaylistFiles, ALineLongerThanAPathIsNoEntry) {
+  const std::string longest = "/m/" + std::string(kMaxPlaylistLineBytes - 3, 'x');
+  const std::string tooLong = "/m/" + std::string(kMaxPlaylistLineBytes - 2, 'y');
+  const std::string spaces(kMaxPlaylistLineBytes + 1, ' ');  // no path, yet a huge name
+  Lines paths, names;
+  LoadPlaylist(Write("long.m3u", tooLong + "\r\n/m/a.mp3\r\n" + longest + "\n" + spaces + "\r" +
+                                     "/m/b.mp3 \n" + tooLong),
+               paths, names);
+  EXPECT_EQ(paths, (Lines{"/m/a.mp3", longest, "/m/b.mp3"}));
+  EXPECT_EQ(names, (Lines{"a.mp3", longest.substr(3), "b.mp3 "}));
+}
+
+TEST_F(PlaylistFiles, AFileLargerThanTheLimitIsRefusedWhole) {
+  // Sparse files: the zeros past the first line make one line too long to keep.
+  auto sized = [&](const std::string& name, off_t size) {
+    const std::string path = Write(name, "/m/a.mp3\r\n");
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+  };
+  const off_t limit = off_t(kMaxPlaylistFileBytes);
+  Lines paths{"/m/kept.mp3"}, names{"kept.mp3"};
+  LoadPlaylist(sized("over.m3u", limit + 1), paths, names);
+  LoadPlaylist(sized("huge.m3u", off_t{3} << 30), paths, names);
+  EXPECT_EQ(paths, Lines{"/m/kept.mp3"});
+  LoadPlaylist(sized("at.m3u", limit), paths, names);
+  EXPECT_EQ(paths, (Lines{"/m/kept.mp3", "/m/a.mp3"}));
+  EXPECT_EQ(names, (Lines{"kept.mp3", "a.mp3"}));
+  QListWidget pathList, nameList;
+  LoadPlaylist(Path("over.m3u"), pathList, nameList);
+  EXPECT_EQ(pathList.count(), 0);
+  EXPECT_EQ(nameList.count(), 0);
+}
+
 TEST_F(PlaylistFiles, LoadingAppendsSoTwiceDoubles) {
   std::string file = Write("p.m3u", "/m/a.mp3\r\n/m/b.mp3\r\n");
   Lines paths, names;
