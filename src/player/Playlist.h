@@ -49,11 +49,17 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
 
 // Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
 // The text goes to a temporary file in the same folder that is then renamed over the target, so
-// an interrupted save never leaves a truncated playlist. A path that is a symbolic link saves
-// into the file it points to; the link stays. When the file cannot be written (for
-// example its folder is missing) nothing changes and nothing is reported.
-void SavePlaylist(const std::string& path, const std::vector<std::string>& list);
-void SavePlaylist(const std::string& path, const QListWidget& list);
+// an interrupted save never leaves a truncated playlist; temporary files that saves of the same
+// list left when they were killed are removed first. A path that is a symbolic link saves into
+// the file it points to, created there when it does not exist yet; the link stays. A list whose
+// folder takes no temporary file (a writable list in a read-only folder) is written in place:
+// truncated, written, flushed. True when the whole list reached the file; otherwise (the folder
+// is missing, nothing there can be written, the disk is full) false with the reason's errno in
+// *error when given, and an existing file keeps its old contents unless the in-place write
+// failed part way.
+bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
+                  int* error = nullptr);
+bool SavePlaylist(const std::string& path, const QListWidget& list, int* error = nullptr);
 
 // Appends text as a new entry of list, keeping its exact bytes.
 void AppendEntry(QListWidget& list, std::string_view text);

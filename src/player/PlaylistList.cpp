@@ -35,11 +35,11 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
   });
 }
 
-void SavePlaylist(const std::string& path, const QListWidget& list) {
+bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
   std::vector<std::string> entries;
   entries.reserve(size_t(list.count()));
   for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  SavePlaylist(path, entries);
+  return SavePlaylist(path, entries, error);
 }
 
 }  // namespace melvora
