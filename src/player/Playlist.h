@@ -3,7 +3,9 @@
 //
 // A playlist file is plain text, one full path per line, every line ended by CR LF when we write
 // it. Reading accepts CR LF, LF or CR as the end of a line and a last line without one; every
-// line is an entry (blank lines and "#" lines included). The path entry is the line without its
+// line is an entry (blank lines and "#" lines included) except one too long to name a file
+// (kMaxPlaylistLineBytes), and a file above kMaxPlaylistFileBytes gives no entry at all, so a
+// hostile or broken file cannot stall the window or exhaust memory. The path entry is the line without its
 // trailing spaces; the display name is the text after the line's last "/" (the whole line when it
 // has none), trailing spaces kept.
 //

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,7 +38,10 @@ class ReadOnlyFolder {
       if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
         return;
     } else {
-      for (const std::string& name : writable) ::chmod(Path(name).c_str(), 0644);
+      for (const auto& [name, text] : files) {
+        const bool stays = std::find(writable.begin(), writable.end(), name) != writable.end();
+        ::chmod(Path(name).c_str(), stays ? 0644 : 0444);
+      }
       if (::chmod(folder_.c_str(), 0555) != 0) return;
       chmodded_ = true;
     }

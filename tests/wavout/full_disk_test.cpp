@@ -1,10 +1,12 @@
 // A disk that fills up part way through a recording: the short write is cut back to the last
 // whole block, so the file stays a whole number of blocks also when the caller goes on once
-// space returns. Runs on a small tmpfs of its own (needs the right to mount one).
+// space returns.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +23,10 @@ namespace {
 using testing::ReadBytes;
 using testing::U32At;
 
-// A 64 KiB file system mounted on a temporary folder, with a 32 KiB file that can be removed
-// to give space back.
+// Room for about 48 KiB of files that runs out part way through a write, and comes back. The
+// superuser gets a 64 KiB tmpfs holding a 32 KiB file that is removed to give space back;
+// others get the process's file size limit (the same short write, then EFBIG instead of
+// ENOSPC), raised again to give space back.
 class SmallDisk {
  public:
   SmallDisk() {
@@ -30,22 +34,40 @@ class SmallDisk {
     if (mkdtemp(tmpl.data()) == nullptr) return;
     folder_ = tmpl;
     mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-    if (mounted_) std::ofstream(file("filler"), std::ios::binary) << std::string(32768, 'f');
+    if (mounted_) {
+      std::ofstream(file("filler"), std::ios::binary) << std::string(32768, 'f');
+    } else if (::getrlimit(RLIMIT_FSIZE, &old_) == 0) {
+      oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write comes back short instead
+      rlimit small = old_;
+      small.rlim_cur = 48 * 1024;
+      limited_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
   }
   ~SmallDisk() {
+    FreeSpace();
     if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    if (!folder_.empty()) ::rmdir(folder_.c_str());
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
 
-  bool mounted() const { return mounted_; }
+  bool ready() const { return mounted_ || limited_; }
   std::string file(const std::string& name) const { return folder_ + "/" + name; }
-  void FreeSpace() const { std::filesystem::remove(file("filler")); }
+  void FreeSpace() {
+    if (mounted_) std::filesystem::remove(file("filler"));
+    if (limited_) {
+      ::setrlimit(RLIMIT_FSIZE, &old_);
+      std::signal(SIGXFSZ, oldHandler_);
+      limited_ = false;
+    }
+  }
 
  private:
   std::string folder_;
   bool mounted_ = false;
+  bool limited_ = false;
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
 };
 
 struct Case {
@@ -70,7 +92,7 @@ TEST(EncoderWAVFullDisk, AShortWriteKeepsWholeBlocksAndLaterWritesFollowOnABound
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SmallDisk disk;
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    if (!disk.ready()) GTEST_SKIP() << "cannot make a small disk here";
     const auto record = platform::MakeDestinationRecord(c.tag, rate, channels, c.param);
     ASSERT_TRUE(record);
     const auto format = platform::LoadWaveFormat(record->data());
