@@ -129,6 +129,8 @@ void PlayerWindow::SaveList(const std::string& path) {
   saveFailureBox_ = std::move(box);
   saveFailureBox_->setWindowModality(Qt::NonModal);
   saveFailureBox_->show();
+  saveFailureBox_->raise();
+  saveFailureBox_->activateWindow();
 }
 
 void PlayerWindow::OnDeletar() {

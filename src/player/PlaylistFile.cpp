@@ -181,7 +181,7 @@ bool SaveTarget(const std::string& path, std::string& target) {
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     char link[PATH_MAX];
     const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
-    if (n < 0 || size_t(n) >= sizeof link) return true;  // an unreadable link: saved as it stands
+    if (n <= 0 || size_t(n) >= sizeof link) return true;  // an unreadable link: saved as it stands
     std::string next(link, size_t(n));
     target = next.front() == '/' ? next : Split(target).folder + next;
   }
