@@ -108,8 +108,8 @@ void TransportController::PlayAction(int16_t code) {
       return;
     case 2:
       RebuildOperand();
-      Send("close " + deviceOperand_);
       deviceOpen_ = false;
+      Send("close " + deviceOperand_);
       return;
     default:
       return;

@@ -48,6 +48,9 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
                void* overlapped);
+// Makes the current position the end of the file: anything after it is cut off. Fails (0) for
+// a file that cannot be truncated (a device, a pipe).
+BOOL SetEndOfFile(HANDLE file);
 // Moves the position by distance (plus *distanceHigh << 32 when given) from method's origin.
 // Returns the low 32 bits of the new position (high bits into *distanceHigh when given), or
 // INVALID_SET_FILE_POINTER on failure. With a high part, failure is told apart from a position
@@ -55,9 +58,6 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
-// Makes the current position the end of the file: anything after it is cut off. Fails (0) for
-// a file that cannot be truncated (a device, a pipe).
-BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 namespace detail {
