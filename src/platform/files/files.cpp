@@ -67,6 +67,17 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
   return done == count ? 1 : 0;
 }
 
+BOOL SetEndOfFile(HANDLE file) {
+  if (file < 0) return 0;
+  const off_t pos = ::lseek(static_cast<int>(file), 0, SEEK_CUR);
+  if (pos < 0) return 0;
+  int rc;
+  do {
+    rc = ::ftruncate(static_cast<int>(file), pos);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 1 : 0;
+}
+
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
   if (file < 0) {
     if (distanceHigh != nullptr) *distanceHigh = -1;
