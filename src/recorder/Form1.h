@@ -210,7 +210,7 @@ class Form1 : public QWidget {
   std::vector<int16_t> CurrentBlock_;
   int32_t RecordedMs_ = 0;
   int32_t BytesPerSecond_ = 0;
-  int32_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
+  int64_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
   bool Loaded_ = false;
   bool unloaded_ = false;
   // The encoder's input beyond what it consumed, carried to the next block (block codecs).
