@@ -152,8 +152,18 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
     ReleaseStream();
     return kEncoderFileError;
   }
+  UnflushedInput = 0;
   if (!WriteHeader_) return kEncoderOk;
-  const std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
+  // The placeholder is already the header of an empty file, so that the file is a valid WAV
+  // from its first byte on; the sizes follow the audio as it is written.
+  std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
+  std::memcpy(placeholder.data(), "RIFF", 4);
+  StoreLE32(placeholder.data() + 4, static_cast<uint32_t>(placeholder.size() - 8));
+  std::memcpy(placeholder.data() + 8, "WAVE", 4);
+  std::memcpy(placeholder.data() + 12, "fmt ", 4);
+  StoreLE32(placeholder.data() + 16, static_cast<uint32_t>(FormatLength_));
+  std::memcpy(placeholder.data() + 20, FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
+  std::memcpy(placeholder.data() + 20 + FormatLength_, "data", 4);
   FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size()));
   return kEncoderOk;
 }
@@ -174,6 +184,7 @@ int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& 
   const uint32_t produced = StreamHeader.cbDstLengthUsed;
   if (!FitsLimit(produced)) return kEncoderWriteError;
   if (!WriteBlocks(DestBuffer.data(), produced)) return kEncoderWriteError;
+  KeepFileReadable(used, produced);
   return kEncoderOk;
 }
 
@@ -205,6 +216,34 @@ bool EncoderWAV::FitsLimit(uint32_t count) const {
   if (low == INVALID_SET_FILE_POINTER && high == -1) return true;  // not seekable: the write decides
   const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
   return position + count <= kMaxFileBytes;
+}
+
+void EncoderWAV::KeepFileReadable(uint32_t consumed, uint32_t produced) {
+  if (WriteHeader_ && produced > 0) RefreshHeaderSizes();
+  UnflushedInput += consumed;
+  if (UnflushedInput >= static_cast<uint64_t>(SourceSize)) {
+    FlushFileBuffers(OutFile.Handle.get());  // fails harmlessly on pipes and devices
+    UnflushedInput = 0;
+  }
+}
+
+void EncoderWAV::RefreshHeaderSizes() {
+  LONG high = 0;
+  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return;  // not seekable: no header to mend
+  const uint64_t end = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
+  const uint64_t headerBytes = static_cast<uint64_t>(FormatLength_) + kHeaderFixedBytes;
+  if (end < headerBytes || end > kMaxFileBytes) return;
+  std::array<uint8_t, 4> size{};
+  StoreLE32(size.data(), static_cast<uint32_t>(end - 8));
+  FileSeek(OutFile, 4, FILE_BEGIN);
+  FileWrite(OutFile, size.data(), 4);
+  StoreLE32(size.data(), static_cast<uint32_t>(end - headerBytes));
+  FileSeek(OutFile, static_cast<int32_t>(headerBytes - 4), FILE_BEGIN);
+  FileWrite(OutFile, size.data(), 4);
+  // Back to the end, where the next block goes.
+  LONG backHigh = high;
+  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(low), &backHigh, FILE_BEGIN);
 }
 
 void EncoderWAV::WriteWavHeader() {

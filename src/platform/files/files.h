@@ -13,6 +13,7 @@
 //  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
 //    full 64-bit value.
 //  - UniqueFile owns a handle and closes it when it dies.
+//  - The system calls underneath can be replaced (file_calls.h), so tests see what was done.
 #include <cstdint>
 
 #include "platform/core/integer_types.h"
@@ -58,6 +59,9 @@ BOOL SetEndOfFile(HANDLE file);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+// The file's data and size reach the disk before it returns (it may take a while on a slow
+// device). Fails (0) for a handle that cannot be flushed, such as a pipe or a device file.
+BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 namespace detail {
