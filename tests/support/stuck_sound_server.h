@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "support/sound_server.h"
 
@@ -54,7 +55,8 @@ class SilentSoundServer {
   }
   ~SilentSoundServer() {
     if (fd_ >= 0) ::close(fd_);
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    std::error_code ec;  // the server may be taking its socket away at the same time
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   SilentSoundServer(const SilentSoundServer&) = delete;
   SilentSoundServer& operator=(const SilentSoundServer&) = delete;
@@ -91,7 +93,8 @@ class PrivateSoundServer {
       Thaw();
       Shell("'" + script_ + "' stop '" + dir_ + "'");
     }
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    std::error_code ec;  // the server may be taking its socket away at the same time
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
   PrivateSoundServer(const PrivateSoundServer&) = delete;
   PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
