@@ -12,12 +12,11 @@
 #include "platform/media/media_local_file.h"
 #include "platform/media/media_mpv_handle.h"
 #include "platform/media/media_mpv_outputs.h"
+#include "platform/media/media_mpv_replies.h"
 
 namespace melvora::platform {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A seek on a local file completes in a few milliseconds; this only bounds a stuck decoder.
 constexpr int kSeekTimeoutMs = 1000;
@@ -53,31 +52,6 @@ int64_t toMs(double seconds) {
   return ms >= kMaxMs ? static_cast<int64_t>(kMaxMs) : static_cast<int64_t>(ms);
 }
 
-int remainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<int64_t>(left.count(), 0));
-}
-
-bool isReply(mpv_event_id id) {
-  return id == MPV_EVENT_COMMAND_REPLY || id == MPV_EVENT_SET_PROPERTY_REPLY ||
-         id == MPV_EVENT_GET_PROPERTY_REPLY;
-}
-
-// Waits until deadline for the player's answer numbered reply; every other event it reports
-// meanwhile goes to other. Null when no answer came in time. The event is valid until the next
-// wait on the handle.
-template <class Other>
-const mpv_event* awaitReply(mpv_handle* handle, uint64_t reply, Clock::time_point deadline,
-                            Other&& other) {
-  for (;;) {
-    const int left = remainingMs(deadline);
-    if (left == 0) return nullptr;
-    const mpv_event* ev = mpv_wait_event(handle, left / 1000.0);
-    if (ev->event_id == MPV_EVENT_NONE) continue;
-    if (isReply(ev->event_id) && ev->reply_userdata == reply) return ev;
-    other(*ev);
-  }
-}
 
 // The properties a player reports by itself. Each observation carries a generation in its
 // reply number (generation * kObservedKinds + kind), so that after a seek no report made before
@@ -205,12 +179,12 @@ class MpvPlayback : public MediaPlayback {
           eofReached_ = *static_cast<const int*>(p->data) != 0;
         return;
       }
-      // With keep-open the file stays loaded at its end; an end-file means the player has lost
-      // it (decoder failure). The player shuts down only when the user closed its window: its
-      // close box is bound to quit, and nothing else here asks it to.
       case MPV_EVENT_PLAYBACK_RESTART:
         restarted_ = true;
         return;
+      // With keep-open the file stays loaded at its end; an end-file means the player has lost
+      // it (decoder failure). The player shuts down only when the user closed its window: its
+      // close box is bound to quit, and nothing else here asks it to.
       case MPV_EVENT_SHUTDOWN:
         closedByUser_ = true;
         [[fallthrough]];
@@ -302,9 +276,9 @@ class MpvPlayback : public MediaPlayback {
   // Whether the player carried out the request numbered reply; one that gives no answer within
   // kReplyTimeoutMs is stuck.
   bool answered(uint64_t reply) {
-    const mpv_event* ev =
-        awaitReply(handle_.get(), reply, Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs),
-                   [this](const mpv_event& e) { handleEvent(e); });
+    const mpv_event* ev = awaitMpvReply(
+        handle_.get(), reply, Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs),
+        [this](const mpv_event& e) { handleEvent(e); });
     if (!ev) {
       markStuck();
       return false;
