@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,13 +84,13 @@ class PrivateSoundServer {
       address_.clear();
       return;
     }
-    const std::string me = std::to_string(::getpid()), server = std::to_string(pid_);
-    const std::string watch = "(while kill -0 " + me + "; do sleep 0.5; done; kill -CONT " +
-                              server + "; kill " + server + "; rm -rf '" + dir_ +
-                              "') >/dev/null 2>&1 &";
-    [[maybe_unused]] const int started = std::system(watch.c_str());
+    StartWatch();
   }
   ~PrivateSoundServer() {
+    if (watch_ > 0) {
+      ::kill(watch_, SIGKILL);
+      ::waitpid(watch_, nullptr, 0);
+    }
     if (pid_ > 0) {
       Thaw();
       Shell("'" + script_ + "' stop '" + dir_ + "'");
@@ -105,10 +107,28 @@ class PrivateSoundServer {
   void Thaw() { ::kill(pid_, SIGCONT); }
 
  private:
+  // The helper process: once this program is gone (its parent changes), it lets the server go
+  // on, ends it and removes its folder. It only calls what is safe in a child of a program
+  // with threads (getppid, sleep, kill, exec).
+  void StartWatch() {
+    const pid_t parent = ::getpid();
+    const pid_t server = pid_;
+    const char* dir = dir_.c_str();
+    watch_ = ::fork();
+    if (watch_ != 0) return;
+    const timespec pause{0, 200 * 1000 * 1000};
+    while (::getppid() == parent) ::nanosleep(&pause, nullptr);
+    ::kill(server, SIGCONT);
+    ::kill(server, SIGTERM);
+    ::execl("/bin/rm", "rm", "-rf", dir, static_cast<char*>(nullptr));
+    ::_exit(0);
+  }
+
   std::string dir_;
   std::string script_;
   std::string address_;
   pid_t pid_ = 0;
+  pid_t watch_ = -1;
 };
 
 // Lets a stopped server go on when the scope ends, however the test leaves it.
