@@ -63,6 +63,15 @@ class MediaMpvTest : public ::testing::Test {
     return buf;
   }
   static int64_t number(const std::string& command) { return std::stoll(query(command)); }
+  // Whether the position of a playing device passes `than` within two seconds: how soon the
+  // first sound after a start or a jump comes out depends on how busy the machine is.
+  static bool PositionPasses(const std::string& op, int64_t than) {
+    for (int i = 0; i < 100; ++i) {
+      if (number("status " + op + " position") > than) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
 
   // Waits (bounded) until the device reports the mode.
   static bool waitForMode(const std::string& op, const std::string& mode,
@@ -113,8 +122,7 @@ TEST_F(MediaMpvTest, PlayStopResumeSeekAndPlayFrom) {
   EXPECT_EQ(number("status " + op + " position"), stopped);
 
   ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_GT(number("status " + op + " position"), stopped);
+  EXPECT_TRUE(PositionPasses(op, stopped));
 
   ASSERT_EQ(send("pause " + op), MCI_NO_ERROR);
   EXPECT_EQ(query("status " + op + " mode"), "paused");
@@ -130,8 +138,7 @@ TEST_F(MediaMpvTest, PlayStopResumeSeekAndPlayFrom) {
   const int64_t from = number("status " + op + " position");
   EXPECT_GE(from, 1950);
   EXPECT_LT(from, 2300);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_GT(number("status " + op + " position"), from);
+  EXPECT_TRUE(PositionPasses(op, from));
 
   EXPECT_EQ(send("seek " + op + " to 3100"), MCIERR_OUTOFRANGE);
   ASSERT_EQ(send("close " + op), MCI_NO_ERROR);
