@@ -173,8 +173,7 @@ int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& 
 
   const uint32_t produced = StreamHeader.cbDstLengthUsed;
   if (!FitsLimit(produced)) return kEncoderWriteError;
-  const int64_t written = FileWrite(OutFile, DestBuffer.data(), produced);
-  return written == int64_t{produced} ? kEncoderOk : kEncoderWriteError;
+  return WriteBlocks(DestBuffer.data(), produced) ? kEncoderOk : kEncoderWriteError;
 }
 
 int32_t EncoderWAV::EncoderClose() {
@@ -183,7 +182,7 @@ int32_t EncoderWAV::EncoderClose() {
   const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_END);
   StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
   const uint32_t produced = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbDstLengthUsed;
-  if (produced > 0 && FitsLimit(produced)) FileWrite(OutFile, DestBuffer.data(), produced);
+  if (produced > 0 && FitsLimit(produced)) WriteBlocks(DestBuffer.data(), produced);
   if (WriteHeader_) WriteWavHeader();
   ReleaseStream();
   FileClose(OutFile);
@@ -205,6 +204,30 @@ bool EncoderWAV::FitsLimit(uint32_t count) const {
   if (low == INVALID_SET_FILE_POINTER && high == -1) return true;  // not seekable: the write decides
   const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
   return position + count <= kMaxFileBytes;
+}
+
+uint32_t EncoderWAV::BlockBytes() const {
+  const WAVEFORMATEX destination = LoadWaveFormat(FormatBuffer_.data());
+  if (destination.wFormatTag == WAVE_FORMAT_MPEGLAYER3) return 0;
+  return destination.nBlockAlign > 0 ? destination.nBlockAlign : 1u;
+}
+
+bool EncoderWAV::WriteBlocks(const void* address, uint32_t count) {
+  LONG high = 0;
+  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+  uint32_t reached = 0;
+  if (FileWrite(OutFile, address, count, &reached) == int64_t{count}) return true;
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return false;  // not seekable: nothing to cut
+  // The block in progress when the space ran out is taken off again: a reader would take its
+  // bytes as the start of a block, and every later block would be shifted by them.
+  const uint32_t block = BlockBytes();
+  const uint32_t kept = block == 0 ? 0 : reached - reached % block;
+  const int64_t start = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low);
+  const int64_t end = start + kept;
+  LONG endHigh = static_cast<LONG>(end >> 32);
+  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(end & 0xFFFFFFFF), &endHigh, FILE_BEGIN);
+  SetEndOfFile(OutFile.Handle.get());
+  return false;
 }
 
 void EncoderWAV::WriteWavHeader() {
@@ -235,10 +258,14 @@ FileRecord EncoderWAV::FileOpen(const std::string& path, DWORD access, DWORD sha
   return f;
 }
 
-int64_t EncoderWAV::FileWrite(const FileRecord& file, const void* address, uint32_t count) {
+int64_t EncoderWAV::FileWrite(const FileRecord& file, const void* address, uint32_t count,
+                              uint32_t* reached) {
+  if (reached != nullptr) *reached = 0;
   if (file.Handle.get() == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
-  if (WriteFile(file.Handle.get(), address, count, &written, nullptr) == 0) return -1;
+  const BOOL ok = WriteFile(file.Handle.get(), address, count, &written, nullptr);
+  if (reached != nullptr) *reached = written;
+  if (ok == 0) return -1;
   return written;
 }
 

@@ -70,11 +70,22 @@ class EncoderWAV final : public Encoder {
   void WriteWavHeader();
   // True when count more bytes at the current position keep the file describable.
   bool FitsLimit(uint32_t count) const;
+  // Appends count bytes of converted audio at the current position; true when all of them
+  // reached the file. A write that came up short is cut back to the end of its last whole
+  // block, so the data chunk holds whole blocks and whatever is written later starts on a
+  // block boundary.
+  bool WriteBlocks(const void* address, uint32_t count);
+  // The bytes of one destination block: the sample frame for PCM, A-law and u-law, the codec
+  // block for ADPCM and GSM 6.10. 0 for MPEG Layer-3, whose frames vary in size: its writes
+  // (whole frames, as the conversion produces them) are kept whole or not at all.
+  uint32_t BlockBytes() const;
 
   // Thin file wrappers: written / position / size as the WAV layout relies on them.
   static FileRecord FileOpen(const std::string& path, platform::DWORD access,
                              platform::DWORD share, platform::DWORD disposition);
-  static int64_t FileWrite(const FileRecord& file, const void* address, uint32_t count);
+  // reached, when given, receives the bytes that reached the file also when the write fails.
+  static int64_t FileWrite(const FileRecord& file, const void* address, uint32_t count,
+                           uint32_t* reached = nullptr);
   static uint32_t FileSeek(const FileRecord& file, int32_t distance, platform::DWORD method);
   static uint32_t FilePosition(const FileRecord& file);
   static uint32_t FileSize(const FileRecord& file);

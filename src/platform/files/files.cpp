@@ -109,6 +109,17 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL SetEndOfFile(HANDLE file) {
+  if (file < 0) return 0;
+  const off_t pos = ::lseek(static_cast<int>(file), 0, SEEK_CUR);
+  if (pos < 0) return 0;
+  int rc;
+  do {
+    rc = ::ftruncate(static_cast<int>(file), pos);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 1 : 0;
+}
+
 BOOL CloseHandle(HANDLE file) {
   if (file < 0) return 0;
   // close() releases the descriptor even when it reports EINTR on Linux: never retry.

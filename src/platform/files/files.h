@@ -9,6 +9,7 @@
 //    so callers still say what they allow, and change nothing: POSIX files are always shared.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
+//  - SetEndOfFile cuts the file at the current position (a short write's partial block).
 //  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
 //    full 64-bit value.
 //  - UniqueFile owns a handle and closes it when it dies.
@@ -54,6 +55,9 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+// Makes the current position the end of the file: anything after it is cut off. Fails (0) for
+// a file that cannot be truncated (a device, a pipe).
+BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 namespace detail {
