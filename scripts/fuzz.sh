@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${MELVORA_FUZZ_DIR:-$root/build-fuzz}
 targets=(media_command playlist wave_format effects)
 # Runs per target in CI: about five seconds each on one core of the CI machine.
-declare -A ci_runs=([media_command]=40000 [playlist]=15000 [wave_format]=1500 [effects]=4000)
+declare -A ci_runs=([media_command]=20000 [playlist]=12000 [wave_format]=8000 [effects]=5000)
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 

@@ -4,7 +4,12 @@
 //  - no path entry holds a line end or ends in a space, and each display name is the text
 //    after the path's last "/" (the first load's names may keep trailing spaces);
 //  - the second load gives exactly the entries of the first, and names made from them;
-//  - a save replaces the file whole: saving the reloaded entries again gives the same bytes.
+//  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
+//  - nothing longer than the reader's limits is kept: no entry or name above
+//    kMaxPlaylistLineBytes, and the same bytes in a file grown past kMaxPlaylistFileBytes (a
+//    sparse tail, so the run stays cheap) give no entry at all.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,7 +28,7 @@ using melvora::LoadPlaylist;
 using melvora::SavePlaylist;
 
 const melvora::fuzz::TempFolder& Folder() {
-  static const melvora::fuzz::TempFolder folder("playlist", {"in.m3u", "out.m3u", "again.m3u"});
+  static const melvora::fuzz::TempFolder folder("playlist", {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
   return folder;
 }
 
@@ -57,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(paths.size() == names.size(), "first load");
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
+    FUZZ_CHECK(p.size() <= melvora::kMaxPlaylistLineBytes && names[i].size() <= melvora::kMaxPlaylistLineBytes,
+               Entry(paths, i) + " is longer than a line may be");
     FUZZ_CHECK(p.find_first_of("\r\n") == std::string::npos, Entry(paths, i) + " holds a line end");
     FUZZ_CHECK(p.empty() || p.back() != ' ', Entry(paths, i) + " ends in a space");
     const std::string shown = DisplayName(p);
@@ -65,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                Entry(paths, i) + ": its name is not the text after its last slash");
   }
 
-  SavePlaylist(out, paths);
+  int error = 0;
+  FUZZ_CHECK(SavePlaylist(out, paths, &error), "save failed, errno " + std::to_string(error));
   std::vector<std::string> paths2, names2;
   LoadPlaylist(out, paths2, names2);
   FUZZ_CHECK(paths2.size() == paths.size(),
@@ -75,7 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(names2[i] == DisplayName(paths[i]), Entry(paths, i) + ": name read back differently");
   }
 
-  SavePlaylist(again, paths2);
+  FUZZ_CHECK(SavePlaylist(again, paths2), "second save failed");
   FUZZ_CHECK(ReadAll(again) == ReadAll(out), "the same entries saved twice gave different files");
+
+  const std::string& big = Folder().file(3);
+  WriteAll(big, data, size);
+  FUZZ_CHECK(::truncate(big.c_str(), static_cast<off_t>(melvora::kMaxPlaylistFileBytes + 1 + size % 512)) == 0, big);
+  std::vector<std::string> none, noNames;
+  LoadPlaylist(big, none, noNames);
+  FUZZ_CHECK(none.empty() && noNames.empty(), "a file above the size limit gave " + std::to_string(none.size()) + " entries");
   return 0;
 }
