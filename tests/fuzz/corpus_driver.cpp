@@ -29,14 +29,18 @@ Bytes ReadFile(const std::filesystem::path& path) {
 // Kept on disk before each run, so an input that aborts the program can be replayed.
 void Remember(const Bytes& input) {
   std::ofstream out("fuzz-last-input", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  out.write(reinterpret_cast<const char*>(input.data()),
+            static_cast<std::streamsize>(input.size()));
 }
 
 // Bytes that the targets' formats give a meaning: separators, quotes, NUL, line ends, digits.
-constexpr uint8_t kTelling[] = {0, ' ', '\t', '"', '\r', '\n', '/', '0', '1', '9', 0x7f, 0x80, 0xff};
+constexpr uint8_t kTelling[] = {0,   ' ', '\t', '"',  '\r', '\n', '/',
+                                '0', '1', '9',  0x7f, 0x80, 0xff};
 
 Bytes Mutate(const std::vector<Bytes>& seeds, std::mt19937& rng) {
-  auto below = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  auto below = [&](std::size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
   Bytes b;
   if (seeds.empty() || below(16) == 0) {
     b.resize(below(512));
@@ -56,7 +60,8 @@ Bytes Mutate(const std::vector<Bytes>& seeds, std::mt19937& rng) {
       case 2: {  // a run inserted
         const std::size_t at = below(b.size() + 1);
         Bytes run(1 + below(8));
-        for (uint8_t& x : run) x = below(2) ? kTelling[below(sizeof kTelling)] : static_cast<uint8_t>(below(256));
+        for (uint8_t& x : run)
+          x = below(2) ? kTelling[below(sizeof kTelling)] : static_cast<uint8_t>(below(256));
         b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
         break;
       }
@@ -64,15 +69,18 @@ Bytes Mutate(const std::vector<Bytes>& seeds, std::mt19937& rng) {
         if (b.empty()) break;
         const std::size_t at = below(b.size());
         const std::size_t n = std::min(b.size() - at, 1 + below(16));
-        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
+        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                b.begin() + static_cast<std::ptrdiff_t>(at + n));
         break;
       }
       case 4: {  // a run repeated
         if (b.empty()) break;
         const std::size_t at = below(b.size());
         const std::size_t n = std::min(b.size() - at, 1 + below(64));
-        const Bytes run(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
-        for (std::size_t k = 1 + below(4); k > 0; --k) b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
+        const Bytes run(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + n));
+        for (std::size_t k = 1 + below(4); k > 0; --k)
+          b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
         break;
       }
       default: {  // the head of this one, the tail of another
@@ -118,6 +126,7 @@ int main(int argc, char** argv) {
     Remember(input);
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
-  std::printf("%zu seeds and %ld generated inputs (seed %lu): every check held\n", seeds.size(), runs, seed);
+  std::printf("%zu seeds and %ld generated inputs (seed %lu): every check held\n", seeds.size(),
+              runs, seed);
   return 0;
 }

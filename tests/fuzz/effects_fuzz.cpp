@@ -27,7 +27,8 @@ namespace melvora {
 
 struct IIRFilterTestAccess {
   static std::string NonFinite(const IIRFilter& f) {
-    const double values[] = {f.c_.b0, f.c_.b1, f.c_.b2, f.c_.a1, f.c_.a2, f.x1_, f.x2_, f.y1_, f.y2_};
+    const double values[] = {f.c_.b0, f.c_.b1, f.c_.b2, f.c_.a1, f.c_.a2,
+                             f.x1_,   f.x2_,   f.y1_,   f.y2_};
     static const char* names[] = {"b0", "b1", "b2", "a1", "a2", "x1", "x2", "y1", "y2"};
     for (std::size_t i = 0; i < std::size(values); ++i)
       if (!std::isfinite(values[i])) return names[i];
@@ -44,7 +45,8 @@ struct clsDSPTestAccess {
     // its whole range or more, so it can step over a limit and run off; the sweep is checked
     // where it has at least two steps to its range.
     const bool sweepHasSteps = 2.0 * d.psSweepRate_ / d.samplerate_ < 1.0;
-    if (sweepHasSteps && !(std::isfinite(d.wp_) && std::isfinite(d.sweepMul_))) return "phase shift sweep";
+    if (sweepHasSteps && !(std::isfinite(d.wp_) && std::isfinite(d.sweepMul_)))
+      return "phase shift sweep";
     for (std::size_t k = 0; k < d.bands_.size(); ++k) {
       if (!d.bands_[k].Enabled()) continue;
       const std::string bad = IIRFilterTestAccess::NonFinite(d.bands_[k]);
@@ -88,11 +90,21 @@ void Fill(Input& in, std::vector<int16_t>& block, std::vector<uint8_t>& bytes) {
   for (std::size_t i = 0; i < n; ++i) {
     int16_t s = 0;
     switch (kind) {
-      case 0: s = static_cast<int16_t>(noise.next()); break;
-      case 1: s = (i / 37) % 2 ? 32767 : -32768; break;
-      case 2: s = i == 0 ? 32767 : 0; break;
-      case 3: s = 0; break;
-      default: s = static_cast<int16_t>(in.u16()); break;
+      case 0:
+        s = static_cast<int16_t>(noise.next());
+        break;
+      case 1:
+        s = (i / 37) % 2 ? 32767 : -32768;
+        break;
+      case 2:
+        s = i == 0 ? 32767 : 0;
+        break;
+      case 3:
+        s = 0;
+        break;
+      default:
+        s = static_cast<int16_t>(in.u16());
+        break;
     }
     block[i] = s;
     bytes[i] = static_cast<uint8_t>((s >> 8) + 128);
@@ -120,8 +132,12 @@ void Step(Input& in, Context& c) {
         c.trail += "rate=" + std::to_string(c.rate) + " ";
         break;
       }
-      case 1: c.dsp.Channels(static_cast<int16_t>(1 + (in.u8() & 1))); break;
-      case 2: c.dsp.EffectsUsed(in.u8() & 1 ? static_cast<int32_t>(in.u32()) : in.u8() & 15); break;
+      case 1:
+        c.dsp.Channels(static_cast<int16_t>(1 + (in.u8() & 1)));
+        break;
+      case 2:
+        c.dsp.EffectsUsed(in.u8() & 1 ? static_cast<int32_t>(in.u32()) : in.u8() & 15);
+        break;
       case 3: {
         const uint8_t k = in.u8();
         c.dsp.EchoLength(k % 8 == 0 ? (k & 8 ? 0 : -5) : in.in(1, 1000));
@@ -132,14 +148,30 @@ void Step(Input& in, Context& c) {
         c.dsp.EchoAmp(k % 8 == 0 ? (k & 8 ? 2.0f : -1.0f) : Tenths(in.in(1, 9)));
         break;
       }
-      case 5: c.dsp.AmplifyDB(in.in(-12, 12)); break;
-      case 6: c.dsp.PhaseShiftDry(Tenths(in.in(-10, 10))); break;
-      case 7: c.dsp.PhaseShiftWet(Tenths(in.in(-10, 10))); break;
-      case 8: c.dsp.PhaseShiftFeedback(Tenths(in.in(-9, 9))); break;
-      case 9: c.dsp.PhaseShiftSweepRate(Tenths(in.in(1, 15))); break;
-      case 10: c.dsp.PhaseShiftSweepRange(Tenths(in.in(30, 60))); break;
-      case 11: c.dsp.PhaseShiftFrequency(static_cast<float>(in.in(-10, 150))); break;
-      case 12: c.dsp.EqualizerBands(in.in(1, 10)); break;
+      case 5:
+        c.dsp.AmplifyDB(in.in(-12, 12));
+        break;
+      case 6:
+        c.dsp.PhaseShiftDry(Tenths(in.in(-10, 10)));
+        break;
+      case 7:
+        c.dsp.PhaseShiftWet(Tenths(in.in(-10, 10)));
+        break;
+      case 8:
+        c.dsp.PhaseShiftFeedback(Tenths(in.in(-9, 9)));
+        break;
+      case 9:
+        c.dsp.PhaseShiftSweepRate(Tenths(in.in(1, 15)));
+        break;
+      case 10:
+        c.dsp.PhaseShiftSweepRange(Tenths(in.in(30, 60)));
+        break;
+      case 11:
+        c.dsp.PhaseShiftFrequency(static_cast<float>(in.in(-10, 150)));
+        break;
+      case 12:
+        c.dsp.EqualizerBands(in.in(1, 10));
+        break;
       case 13: {
         const int32_t bands = c.dsp.EqualizerBands();
         c.dsp.EqualizerBandGainDB(in.in(0, bands - 1), -static_cast<float>(in.in(-12, 12)));
@@ -151,9 +183,12 @@ void Step(Input& in, Context& c) {
         const int32_t type = in.in(0, 3);
         const float gain = static_cast<float>(in.in(-12, 12));
         const float top = static_cast<float>(c.rate) / 3.0f;
-        const float freq = top <= 1.0f ? top : 1.0f + (top - 1.0f) * static_cast<float>(in.u16() % 1001) / 1000.0f;
-        c.biquad.CreateBiquadIIR(type, gain, freq, static_cast<float>(c.rate), Tenths(in.in(1, 20)));
-        c.trail += "biquad " + std::to_string(type) + "/" + std::to_string(gain) + "/" + std::to_string(freq) + " ";
+        const float freq =
+            top <= 1.0f ? top : 1.0f + (top - 1.0f) * static_cast<float>(in.u16() % 1001) / 1000.0f;
+        c.biquad.CreateBiquadIIR(type, gain, freq, static_cast<float>(c.rate),
+                                 Tenths(in.in(1, 20)));
+        c.trail += "biquad " + std::to_string(type) + "/" + std::to_string(gain) + "/" +
+                   std::to_string(freq) + " ";
         break;
       }
       default: {
@@ -164,7 +199,8 @@ void Step(Input& in, Context& c) {
         c.biquad.ProcessSamples_16bit(c.lone);
         c.biquad.ProcessSamples_8bit(c.bytes);
         const long allocations = melvora::test::AllocationCount() - before;
-        FUZZ_CHECK(allocations == 0, std::to_string(allocations) + " allocations on the sample path; steps " + c.trail);
+        FUZZ_CHECK(allocations == 0, std::to_string(allocations) +
+                                         " allocations on the sample path; steps " + c.trail);
         const std::string chain = melvora::clsDSPTestAccess::NonFinite(c.dsp);
         FUZZ_CHECK(chain.empty(), "the chain carries a non-finite " + chain + "; steps " + c.trail);
         const std::string lone = melvora::IIRFilterTestAccess::NonFinite(c.biquad);

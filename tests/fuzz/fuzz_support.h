@@ -12,7 +12,8 @@
 namespace melvora::fuzz {
 
 // Says which check failed and on what, then aborts: the input that led here is the finding.
-[[noreturn]] inline void Fail(const char* check, const char* file, int line, const std::string& detail) {
+[[noreturn]] inline void Fail(const char* check, const char* file, int line,
+                              const std::string& detail) {
   std::fprintf(stderr, "\n==== fuzz check failed: %s\n     at %s:%d\n     %s\n", check, file, line,
                detail.c_str());
   std::fflush(stderr);
@@ -58,7 +59,7 @@ class Input {
 
 }  // namespace melvora::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                              \
-  do {                                                                             \
+#define FUZZ_CHECK(condition, detail)                                                \
+  do {                                                                               \
     if (!(condition)) ::melvora::fuzz::Fail(#condition, __FILE__, __LINE__, detail); \
   } while (0)

@@ -22,7 +22,8 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void Write(const std::string& path, const std::vector<uint8_t>& record, uint32_t rate, uint16_t channels) {
+void Write(const std::string& path, const std::vector<uint8_t>& record, uint32_t rate,
+           uint16_t channels) {
   std::vector<uint8_t> b;
   b.push_back(0);  // flags: header, record given
   Put16(b, static_cast<uint16_t>(record.size()));
@@ -31,8 +32,10 @@ void Write(const std::string& path, const std::vector<uint8_t>& record, uint32_t
   Put16(b, static_cast<uint16_t>(rate >> 16));
   Put16(b, channels);
   Put16(b, 1024);  // one Encode of 1024 bytes of a tone
-  for (int i = 0; i < 512; ++i) Put16(b, static_cast<uint16_t>(std::lround(8000.0 * std::sin(i * 0.07))));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  for (int i = 0; i < 512; ++i)
+    Put16(b, static_cast<uint16_t>(std::lround(8000.0 * std::sin(i * 0.07))));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 }  // namespace
@@ -45,12 +48,14 @@ int main(int argc, char** argv) {
     uint16_t channels;
   };
   for (const Capture c : {Capture{44100, 2}, Capture{8000, 1}}) {
-    const p::WAVEFORMATEX source = p::MakePCMFormat(static_cast<int32_t>(c.rate), static_cast<int16_t>(c.channels), 16);
+    const p::WAVEFORMATEX source =
+        p::MakePCMFormat(static_cast<int32_t>(c.rate), static_cast<int16_t>(c.channels), 16);
     for (const p::AcmFormatTag& tag : p::ConvertibleFormats(source)) {
       // The first and last format of each tag keep the corpus small.
       for (std::size_t i : {std::size_t{0}, tag.formats.size() - 1}) {
-        const std::string name = dir + "/tag" + std::to_string(tag.tag) + "-" + std::to_string(c.rate) + "-" +
-                                 std::to_string(c.channels) + "-" + std::to_string(i);
+        const std::string name = dir + "/tag" + std::to_string(tag.tag) + "-" +
+                                 std::to_string(c.rate) + "-" + std::to_string(c.channels) + "-" +
+                                 std::to_string(i);
         Write(name, tag.formats[i].record, c.rate, c.channels);
         if (tag.formats.size() == 1) break;
       }
@@ -59,7 +64,8 @@ int main(int argc, char** argv) {
   // The fmt chunk of each fixture, as another program wrote it.
   for (int a = 2; a < argc; ++a) {
     std::ifstream in(argv[a], std::ios::binary);
-    const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     if (f.size() < 44) continue;
     const uint32_t fmt = p::LoadLE32(f.data() + 16);
     if (fmt < 16 || f.size() < 20 + fmt) continue;

@@ -51,7 +51,8 @@ std::string Query(const std::string& command, MCIERROR& code) {
 }
 
 bool Digits(const std::string& s) {
-  return !s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && s.size() <= 10 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Reads every device the input has opened. The names are those the service took at open; a
@@ -113,15 +114,16 @@ void Run(std::string_view command, std::size_t index, SimulatedMediaEngine& sim,
   // Length 0 comes with a null buffer on every other use, as the player sends its commands.
   char* buffer = length == 0 && index % 2 == 0 ? nullptr : reply.data();
   const MCIERROR code = mciSendStringA(command, buffer, length);
-  const std::string what = "command " + std::to_string(index) + " \"" + Printable(command) + "\" gave " +
-                           std::to_string(code);
+  const std::string what = "command " + std::to_string(index) + " \"" + Printable(command) +
+                           "\" gave " + std::to_string(code);
 
   if (command.find('\0') != std::string_view::npos)
     FUZZ_CHECK(code != MCI_NO_ERROR, what + ": a text holding a NUL was taken");
 
   const std::size_t untouchedFrom = code == MCI_NO_ERROR && length > 0 ? length : 0;
   if (code == MCI_NO_ERROR && length > 0)
-    FUZZ_CHECK(std::memchr(reply.data(), '\0', length) != nullptr, what + ": reply not NUL-terminated");
+    FUZZ_CHECK(std::memchr(reply.data(), '\0', length) != nullptr,
+               what + ": reply not NUL-terminated");
   for (std::size_t i = untouchedFrom; i < reply.size(); ++i)
     FUZZ_CHECK(reply[i] == kFill, what + ": byte " + std::to_string(i) + " of a " +
                                       std::to_string(length) + "-character reply written");

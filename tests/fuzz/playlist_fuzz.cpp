@@ -28,7 +28,8 @@ using melvora::LoadPlaylist;
 using melvora::SavePlaylist;
 
 const melvora::fuzz::TempFolder& Folder() {
-  static const melvora::fuzz::TempFolder folder("playlist", {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
+  static const melvora::fuzz::TempFolder folder("playlist",
+                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
   return folder;
 }
 
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(paths.size() == names.size(), "first load");
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
-    FUZZ_CHECK(p.size() <= melvora::kMaxPlaylistLineBytes && names[i].size() <= melvora::kMaxPlaylistLineBytes,
+    FUZZ_CHECK(p.size() <= melvora::kMaxPlaylistLineBytes &&
+                   names[i].size() <= melvora::kMaxPlaylistLineBytes,
                Entry(paths, i) + " is longer than a line may be");
     FUZZ_CHECK(p.find_first_of("\r\n") == std::string::npos, Entry(paths, i) + " holds a line end");
     FUZZ_CHECK(p.empty() || p.back() != ' ', Entry(paths, i) + " ends in a space");
@@ -76,11 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(SavePlaylist(out, paths, &error), "save failed, errno " + std::to_string(error));
   std::vector<std::string> paths2, names2;
   LoadPlaylist(out, paths2, names2);
-  FUZZ_CHECK(paths2.size() == paths.size(),
-             "saved " + std::to_string(paths.size()) + " entries, read back " + std::to_string(paths2.size()));
+  FUZZ_CHECK(paths2.size() == paths.size(), "saved " + std::to_string(paths.size()) +
+                                                " entries, read back " +
+                                                std::to_string(paths2.size()));
   for (std::size_t i = 0; i < paths.size(); ++i) {
     FUZZ_CHECK(paths2[i] == paths[i], Entry(paths, i) + " read back differently");
-    FUZZ_CHECK(names2[i] == DisplayName(paths[i]), Entry(paths, i) + ": name read back differently");
+    FUZZ_CHECK(names2[i] == DisplayName(paths[i]),
+               Entry(paths, i) + ": name read back differently");
   }
 
   FUZZ_CHECK(SavePlaylist(again, paths2), "second save failed");
@@ -88,9 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const std::string& big = Folder().file(3);
   WriteAll(big, data, size);
-  FUZZ_CHECK(::truncate(big.c_str(), static_cast<off_t>(melvora::kMaxPlaylistFileBytes + 1 + size % 512)) == 0, big);
+  FUZZ_CHECK(::truncate(big.c_str(),
+                        static_cast<off_t>(melvora::kMaxPlaylistFileBytes + 1 + size % 512)) == 0,
+             big);
   std::vector<std::string> none, noNames;
   LoadPlaylist(big, none, noNames);
-  FUZZ_CHECK(none.empty() && noNames.empty(), "a file above the size limit gave " + std::to_string(none.size()) + " entries");
+  FUZZ_CHECK(none.empty() && noNames.empty(),
+             "a file above the size limit gave " + std::to_string(none.size()) + " entries");
   return 0;
 }

@@ -55,15 +55,17 @@ void CheckFile(const EncoderWAV& enc, bool header) {
   const std::size_t size = f.size();
   const auto recordLength = static_cast<std::size_t>(enc.FormatLength());
   const platform::WAVEFORMATEX record = platform::LoadWaveFormat(enc.FormatBuffer().data());
-  const std::string what = std::to_string(size) + "-byte file, record of " + std::to_string(recordLength) +
-                           " bytes, tag " + std::to_string(record.wFormatTag) + ", block " +
+  const std::string what = std::to_string(size) + "-byte file, record of " +
+                           std::to_string(recordLength) + " bytes, tag " +
+                           std::to_string(record.wFormatTag) + ", block " +
                            std::to_string(record.nBlockAlign);
   std::size_t data = size;
   if (header) {
     const std::size_t head = 28 + recordLength;
     FUZZ_CHECK(size >= head, what + ": shorter than its header");
-    FUZZ_CHECK(std::memcmp(f.data(), "RIFF", 4) == 0 && std::memcmp(f.data() + 8, "WAVEfmt ", 8) == 0,
-               what + ": no RIFF/WAVE/fmt marks");
+    FUZZ_CHECK(
+        std::memcmp(f.data(), "RIFF", 4) == 0 && std::memcmp(f.data() + 8, "WAVEfmt ", 8) == 0,
+        what + ": no RIFF/WAVE/fmt marks");
     FUZZ_CHECK(platform::LoadLE32(f.data() + 4) == size - 8,
                what + ": RIFF size " + std::to_string(platform::LoadLE32(f.data() + 4)));
     FUZZ_CHECK(platform::LoadLE32(f.data() + 16) == recordLength,
@@ -72,8 +74,9 @@ void CheckFile(const EncoderWAV& enc, bool header) {
                what + ": the fmt chunk is not the record");
     FUZZ_CHECK(std::memcmp(f.data() + 20 + recordLength, "data", 4) == 0, what + ": no data mark");
     data = size - head;
-    FUZZ_CHECK(platform::LoadLE32(f.data() + 24 + recordLength) == data,
-               what + ": data size " + std::to_string(platform::LoadLE32(f.data() + 24 + recordLength)));
+    FUZZ_CHECK(
+        platform::LoadLE32(f.data() + 24 + recordLength) == data,
+        what + ": data size " + std::to_string(platform::LoadLE32(f.data() + 24 + recordLength)));
   }
   if (record.nBlockAlign > 0)
     FUZZ_CHECK(data % record.nBlockAlign == 0, what + ": " + std::to_string(data) + " data bytes");
@@ -86,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t flags = in.u8();
   const bool header = (flags & 1) == 0;
   const auto recordLength = static_cast<int16_t>(in.u16());
-  const std::vector<uint8_t> record = in.bytes(recordLength > 0 ? static_cast<std::size_t>(recordLength) : 0);
+  const std::vector<uint8_t> record =
+      in.bytes(recordLength > 0 ? static_cast<std::size_t>(recordLength) : 0);
   const auto rate = static_cast<int32_t>(in.u32());
   const auto channels = static_cast<int16_t>(in.u16());
 
@@ -96,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   enc.SetFormat((flags & 2) != 0 ? nullptr : record.data(), recordLength, "fuzz", "fuzz");
   const int32_t init = enc.EncoderInit(rate, channels, OutputPath());
   if (init != melvora::kEncoderOk) {
-    FUZZ_CHECK(!Exists(OutputPath()), "EncoderInit gave " + std::to_string(init) + " and left a file");
+    FUZZ_CHECK(!Exists(OutputPath()),
+               "EncoderInit gave " + std::to_string(init) + " and left a file");
     return 0;
   }
   FUZZ_CHECK(Exists(OutputPath()), "EncoderInit succeeded without a file");
@@ -110,13 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (selector == 0xfffe) length = whole + 1;
     if (selector == 0xfffd) length = -1;
     // The block holds what the input has left, repeated; never more than the encoder may read.
-    std::vector<uint8_t> block(static_cast<std::size_t>(length < 0 ? 0 : length > whole ? whole : length));
+    std::vector<uint8_t> block(static_cast<std::size_t>(length < 0       ? 0
+                                                        : length > whole ? whole
+                                                                         : length));
     const std::vector<uint8_t> tail = in.bytes(in.remaining() < 4096 ? in.remaining() : 4096);
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = tail.empty() ? uint8_t(i * 37) : tail[i % tail.size()];
+    for (std::size_t i = 0; i < block.size(); ++i)
+      block[i] = tail.empty() ? uint8_t(i * 37) : tail[i % tail.size()];
     int32_t used = -7;
     const int32_t result = enc.Encode(block.data(), length, used);
-    const std::string what = "Encode of " + std::to_string(length) + " bytes gave " + std::to_string(result) +
-                             ", used " + std::to_string(used);
+    const std::string what = "Encode of " + std::to_string(length) + " bytes gave " +
+                             std::to_string(result) + ", used " + std::to_string(used);
     if (result == melvora::kEncoderBlockTooLarge) {
       FUZZ_CHECK(used == -7 && (length < 0 || length > whole), what);
     } else if (result == melvora::kEncoderOk || result == melvora::kEncoderWriteError) {
