@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libfftw3-dev
+  # clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-dev
   # command-line programs the benchmarks and fixture makers compare against
   sox mpv ffmpeg
   # a real display for the smoke test and screenshots

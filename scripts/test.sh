@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite twice: a normal
 # build with warnings as errors, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Then, when clang is installed, each fuzz target runs briefly under libFuzzer (scripts/fuzz.sh).
 # Capture tests need a PulseAudio server; when PULSE_SERVER names none, a private one is
 # started for the run and stopped at the end.
 set -euo pipefail
@@ -29,3 +30,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 "$root/scripts/build.sh" "$root/build-asan" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=ON -DMELVORA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
+
+# The fuzz targets under libFuzzer, each for a fixed number of runs, in a clang build of only
+# what they link. Without clang they still ran above, over their seeds, as ordinary tests.
+if command -v clang++ >/dev/null; then
+  "$root/scripts/fuzz.sh" --ci
+fi

@@ -71,6 +71,7 @@ class IIRFilter {
   // The effects chain runs its bands side by side in vector registers (dsp/BandLanes.h): it
   // reads the widened coefficients and the history before a run and writes the history back.
   friend class clsDSP;
+  friend struct IIRFilterTestAccess;  // the fuzz checks read the history carried between blocks
 
   // One 16-bit sample through the filter, ignoring Enabled; the array method is this applied
   // to each element in turn. The effects chain (a friend) calls it to interleave its bands.

@@ -163,6 +163,12 @@ void clsDSP::InitEqualizer() {
   if (samplerate_ == 0) return;
   const double top = std::nearbyint(samplerate_ / 3.0);
   const float bw = static_cast<float>(std::log(top / 80.0) / 4.0);
+  // Up to 241 Hz a third of the rate is not above the lowest centre: the centres run
+  // downwards from 80 Hz, which may lie above half the rate, and the bandwidth is not
+  // positive. Such designs are unstable (or not numbers at all) and would fill the block with
+  // clipping and then silence, so the bands are laid out, for their centres to read, but stay
+  // out of the chain.
+  const bool roomForBands = bw > 0.0f;
   const std::size_t n = bands_.size();
   for (std::size_t i = 0; i < n; ++i) {
     // One band has no spacing to work with; it sits at the bottom centre, 80 Hz.
@@ -177,8 +183,8 @@ void clsDSP::InitEqualizer() {
       band.Enabled(false);
       continue;
     }
-    band.Enabled(true);
     band.CreateBiquadIIR(IIRFilter::kPeaking, gains_[i], f, static_cast<float>(samplerate_), bw);
+    band.Enabled(roomForBands);
   }
 }
 

@@ -83,6 +83,8 @@ class clsDSP {
   void ProcessSamples(std::vector<int16_t>& samples) noexcept;
 
  private:
+  friend struct clsDSPTestAccess;  // the fuzz checks read the state carried between blocks
+
   void CheckBandIndex(int32_t index) const;
   void InitEffects();
   void InitEcho();

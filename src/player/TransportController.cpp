@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <string_view>
 #include <utility>
 
 #include "platform/media/media_control.h"
@@ -16,7 +18,9 @@ namespace {
 constexpr uint32_t kLengthReplySize = 128;
 
 uint32_t PlatformChannel(const std::string& command, char* reply, uint32_t replyLength) {
-  return platform::mciSendStringA(command.c_str(), reply, replyLength);
+  // The whole text, NUL bytes included: the service refuses a command that holds one, where a
+  // C string would cut it into another command.
+  return platform::mciSendStringA(std::string_view(command), reply, replyLength);
 }
 
 }  // namespace

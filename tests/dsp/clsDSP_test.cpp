@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -305,6 +306,35 @@ TEST(clsDSP, EqualizerAtOneHertzDoesNotFault) {
   auto b = Noise(256, 9);
   d.ProcessSamples(b);
   EXPECT_EQ(b.size(), 256u);
+}
+
+// Up to 241 Hz (a rate the recorder's box takes when typed) a third of the rate does not lie
+// above the lowest centre, 80 Hz: the centres run downwards, the first stands above half the
+// rate and the bandwidth is not positive, so the designs are unstable or not numbers at all.
+// Those bands stay out of the chain (their centres still read as laid out) instead of filling
+// the block with full-scale clipping and then silence for the rest of the recording.
+TEST(clsDSP, EqualizerWithoutRoomForItsBandsPassesBlocksUnchanged) {
+  const auto input = Noise(4000, 3, 20000);
+  for (int32_t rate : {1, 100, 200, 241}) {
+    SCOPED_TRACE(rate);
+    clsDSP d = Ready(rate, 1, clsDSP::kEqualizer);
+    for (int32_t i = 0; i < 7; ++i) d.EqualizerBandGainDB(i, i % 2 ? -12.0f : 12.0f);
+    EXPECT_EQ(d.EqualizerBandFrequency(0), 80);
+    for (int block = 0; block < 3; ++block) {
+      auto b = input;
+      d.ProcessSamples(b);
+      EXPECT_EQ(b, input);
+    }
+  }
+  // From 242 Hz the layout has room: the bands filter, and keep filtering.
+  clsDSP d = Ready(242, 1, clsDSP::kEqualizer);
+  d.EqualizerBandGainDB(3, 12.0f);
+  for (int block = 0; block < 3; ++block) {
+    auto b = input;
+    d.ProcessSamples(b);
+    EXPECT_NE(b, input);
+    EXPECT_NE(std::count(b.begin(), b.end(), int16_t{0}), static_cast<std::ptrdiff_t>(b.size()));
+  }
 }
 
 TEST(clsDSP, PhaseShiftDryOnlyIsUnity) {

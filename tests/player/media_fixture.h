@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ class MediaFixture : public ::testing::Test {
   TransportController::MediaChannel Channel() {
     return [this](const std::string& command, char* reply, uint32_t length) {
       sent_.push_back(command);
-      return platform::mciSendStringA(command.c_str(), reply, length);
+      return platform::mciSendStringA(std::string_view(command), reply, length);
     };
   }
   // The commands sent since the last call.

@@ -180,6 +180,25 @@ TEST_F(Transport, TheVideoWindowsCloseBoxEndsTheEntryAsParar) {
   }
 }
 
+// Names that are not paths of their own: an entry holding a double quote or a NUL byte cannot
+// be written as an operand, so nothing opens, whatever keyword the name carries. The transport
+// sends through the platform's own channel here, as the player does.
+TEST_F(Transport, AnEntryHoldingAQuoteOrANulOpensNothing) {
+  using namespace std::string_literals;
+  for (const std::string& entry : {"/m/a.mp3\" notify\0tail"s, "/m/a.mp3\0.wav"s,
+                                   "/m/a.mp3\" notify"s}) {
+    SCOPED_TRACE(entry);
+    VectorPlaylist list;
+    list.paths = {entry};
+    TransportController own({}, list);
+    list.SelectIndex(0);
+    own.PlayAction(0);
+    EXPECT_EQ(engine_->openDevices(), 0);
+    EXPECT_FALSE(own.IsPlaying());
+    platform::closeAllMediaDevices();
+  }
+}
+
 using Advance = TransportFixture;
 
 TEST_F(Advance, AvancarWithNothingPlayedDoesNothing) {

@@ -249,6 +249,7 @@ class FlagReader {
 }  // namespace
 
 MCIERROR parseMediaCommand(std::string_view text, MediaCommand& out) {
+  if (text.find('\0') != std::string_view::npos) return MCIERR_EXTRA_CHARACTERS;
   std::vector<Word> words;
   words.reserve(10);  // a well-formed command has at most 9 words: one allocation per command
   const MCIERROR split = splitWords(text, words);

@@ -15,7 +15,8 @@
 // Every other word is bare: a quoted keyword is unrecognized and a quoted value (alias, type,
 // number) is malformed. A quote inside a bare word, or a closing quote followed by anything but
 // a separator, makes the text malformed too. Together these refuse every operand made by
-// putting quotes around a path that holds a double quote. <n> is a decimal number in the
+// putting quotes around a path that holds a double quote. A NUL byte anywhere makes the text
+// malformed as well, so a path holding one cannot be an operand either. <n> is a decimal number in the
 // device's time format, 0 to 4294967295.
 #include <cstdint>
 #include <optional>

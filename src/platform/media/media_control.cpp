@@ -254,8 +254,13 @@ void writeReply(char* buffer, uint32_t length, std::string_view text) {
 }  // namespace
 
 MCIERROR mciSendStringA(const char* command, char* returnString, uint32_t returnLength,
-                        void* /*callback*/) {
+                        void* callback) {
   if (!command) return MCIERR_MISSING_COMMAND_STRING;
+  return mciSendStringA(std::string_view(command), returnString, returnLength, callback);
+}
+
+MCIERROR mciSendStringA(std::string_view command, char* returnString, uint32_t returnLength,
+                        void* /*callback*/) {
   try {
     MediaCommand c;
     MCIERROR e = parseMediaCommand(command, c);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace melvora::platform {
 
@@ -67,6 +68,12 @@ constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;
 // command's work is done when the call returns (a play has started), and the player learns of
 // a file's end by asking the device's mode.
 MCIERROR mciSendStringA(const char* command, char* returnString, uint32_t returnLength,
+                        void* callback = nullptr);
+// The same with a counted text, for callers that build commands from names they did not write
+// (playlist lines). A NUL byte anywhere in the text is refused with MCIERR_EXTRA_CHARACTERS:
+// cut there, the text would be another command than the one built (a file named
+// a.wav" notify<NUL>x would open a.wav with a keyword its name added).
+MCIERROR mciSendStringA(std::string_view command, char* returnString, uint32_t returnLength,
                         void* callback = nullptr);
 
 // A text for logs, for example "The specified file was not found.".

@@ -60,7 +60,7 @@ std::string mciErrorText(MCIERROR code) {
     case MCIERR_INVALID_FILE:
       return "The file cannot be played: it may be damaged or of an unknown format.";
     case MCIERR_EXTRA_CHARACTERS:
-      return "The command holds characters where none may stand (a quote inside a name?).";
+      return "The command holds characters where none may stand (a quote or a NUL byte inside a name?).";
     case MCIERR_FILE_READ:
       return "The file could not be read.";
     default:

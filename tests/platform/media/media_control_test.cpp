@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/media_control.h"
@@ -229,6 +230,28 @@ TEST_F(MediaControlTest, CommandTable) {
       EXPECT_EQ(query("status " + A + " position"), std::to_string(row.position));
     }
   }
+}
+
+// A counted text with a NUL byte is refused whole, wherever the NUL stands: the text before it
+// alone would be a valid command.
+TEST_F(MediaControlTest, ATextHoldingANulIsRefused) {
+  using namespace std::string_literals;
+  ASSERT_EQ(send("open " + B), MCI_NO_ERROR);
+  for (const std::string& command :
+       {"open "s + A + " notify\0tail"s, "open \"/m/a.mp3\0.wav\""s, "open "s + A + "\0"s,
+        "\0open "s + A, "status "s + B + " position\0"s, "close "s + B + "\0"s}) {
+    SCOPED_TRACE(command);
+    char buf[32];
+    std::strcpy(buf, "untouched");
+    EXPECT_EQ(mciSendStringA(std::string_view(command), buf, sizeof buf),
+              MCIERR_EXTRA_CHARACTERS);
+    EXPECT_STREQ(buf, "untouched");
+    EXPECT_EQ(sim_->openDevices(), 1);
+  }
+  // The same texts without the NUL pass the same overload.
+  EXPECT_EQ(mciSendStringA(std::string_view("status " + B + " mode"), nullptr, 0), MCI_NO_ERROR);
+  EXPECT_EQ(mciSendStringA(std::string_view(kOpenA), nullptr, 0), MCI_NO_ERROR);
+  EXPECT_EQ(sim_->openDevices(), 2);
 }
 
 TEST_F(MediaControlTest, OpenRepliesWithADistinctDeviceId) {

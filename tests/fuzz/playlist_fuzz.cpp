@@ -1,0 +1,103 @@
+// Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file. It is
+// loaded, the entries are saved to another file and that file is loaded again. Checks:
+//  - both loads give as many display names as path entries;
+//  - no path entry holds a line end or ends in a space, and each display name is the text
+//    after the path's last "/" (the first load's names may keep trailing spaces);
+//  - the second load gives exactly the entries of the first, and names made from them;
+//  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
+//  - nothing longer than the reader's limits is kept: no entry or name above
+//    kMaxPlaylistLineBytes, and the same bytes in a file grown past kMaxPlaylistFileBytes (a
+//    sparse tail, so the run stays cheap) give no entry at all.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/temp_folder.h"
+#include "player/Playlist.h"
+
+namespace {
+
+using melvora::DisplayName;
+using melvora::LoadPlaylist;
+using melvora::SavePlaylist;
+
+const melvora::fuzz::TempFolder& Folder() {
+  static const melvora::fuzz::TempFolder folder("playlist",
+                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
+  return folder;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(f != nullptr, path);
+  FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size, path);
+  std::fclose(f);
+}
+
+std::string Entry(const std::vector<std::string>& list, std::size_t i) {
+  return "entry " + std::to_string(i) + " of " + std::to_string(list.size()) + " (" +
+         std::to_string(list[i].size()) + " bytes)";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string& in = Folder().file(0);
+  const std::string& out = Folder().file(1);
+  const std::string& again = Folder().file(2);
+  WriteAll(in, data, size);
+
+  std::vector<std::string> paths, names;
+  LoadPlaylist(in, paths, names);
+  FUZZ_CHECK(paths.size() == names.size(), "first load");
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& p = paths[i];
+    FUZZ_CHECK(p.size() <= melvora::kMaxPlaylistLineBytes &&
+                   names[i].size() <= melvora::kMaxPlaylistLineBytes,
+               Entry(paths, i) + " is longer than a line may be");
+    FUZZ_CHECK(p.find_first_of("\r\n") == std::string::npos, Entry(paths, i) + " holds a line end");
+    FUZZ_CHECK(p.empty() || p.back() != ' ', Entry(paths, i) + " ends in a space");
+    const std::string shown = DisplayName(p);
+    FUZZ_CHECK(names[i].compare(0, shown.size(), shown) == 0 &&
+                   names[i].find_first_not_of(' ', shown.size()) == std::string::npos,
+               Entry(paths, i) + ": its name is not the text after its last slash");
+  }
+
+  int error = 0;
+  FUZZ_CHECK(SavePlaylist(out, paths, &error), "save failed, errno " + std::to_string(error));
+  std::vector<std::string> paths2, names2;
+  LoadPlaylist(out, paths2, names2);
+  FUZZ_CHECK(paths2.size() == paths.size(), "saved " + std::to_string(paths.size()) +
+                                                " entries, read back " +
+                                                std::to_string(paths2.size()));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    FUZZ_CHECK(paths2[i] == paths[i], Entry(paths, i) + " read back differently");
+    FUZZ_CHECK(names2[i] == DisplayName(paths[i]),
+               Entry(paths, i) + ": name read back differently");
+  }
+
+  FUZZ_CHECK(SavePlaylist(again, paths2), "second save failed");
+  FUZZ_CHECK(ReadAll(again) == ReadAll(out), "the same entries saved twice gave different files");
+
+  const std::string& big = Folder().file(3);
+  WriteAll(big, data, size);
+  FUZZ_CHECK(::truncate(big.c_str(),
+                        static_cast<off_t>(melvora::kMaxPlaylistFileBytes + 1 + size % 512)) == 0,
+             big);
+  std::vector<std::string> none, noNames;
+  LoadPlaylist(big, none, noNames);
+  FUZZ_CHECK(none.empty() && noNames.empty(),
+             "a file above the size limit gave " + std::to_string(none.size()) + " entries");
+  return 0;
+}
