@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
@@ -78,6 +79,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void SelectIndex(int index) override;
   std::string EntryPath(int index) const override;
 
+  // Adds what files, folders and playlist files handed over from outside (a drop on the
+  // playlist, the command line) stand for, at the end of the playlist, in the order given
+  // (filepicker/DroppedFiles.h). Returns the number of entries added.
+  int AddPaths(const std::vector<std::string>& paths);
+
   const std::string& ProgramFolder() const { return programFolder_; }
   std::string DefaultPlaylistFile() const;
   std::string NamedPlaylistFile(const std::string& name) const;
@@ -116,6 +122,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // window that was never closed ends it without saving (its owner discards it). False when the
   // window had already ended.
   bool End(bool savePlaylist);
+
+  // The playlist's keys and drops (PlaylistInput.cpp); true when the event was taken.
+  bool PlaylistEvent(QObject* watched, QEvent* event);
+  // Tab goes through the buttons from top left to bottom right (PlaylistInput.cpp).
+  void ChainTabOrder();
 
   // Handlers.
   void OnListClick();
