@@ -146,7 +146,10 @@ TEST_F(Mpris, PlayPauseAndNextDriveTheTransportAndTheStateFollows) {
   EXPECT_EQ(Actions(), Commands{"play " + A});
   EXPECT_EQ(Status(), QStringLiteral("Playing"));
 
-  // "Avançar": the advance moves on at its next tick.
+  // "Avançar": the advance moves on at its next tick, which the test runs itself. The position
+  // tick, which would take the position back from the device while the call goes over the bus,
+  // rests until the next play starts it.
+  T().Timer1().stop();
   Player("Next");
   T().AdvanceTick();
   EXPECT_EQ(Actions(), (Commands{"close " + A, "close " + A, "open " + B, "play " + B}));
