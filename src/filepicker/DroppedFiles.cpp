@@ -30,11 +30,10 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
     struct stat st {};
     if (::stat(given.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      const std::string& folder = given;
-      const auto listed = ListFolder(folder);
+      const auto listed = ListFolder(given);
       if (!listed) continue;
       for (const std::string& name : listed->files)
-        if (MatchesPattern(name, media)) AddMediaFile(entries, FullPath(folder, name), name);
+        if (MatchesPattern(name, media)) AddMediaFile(entries, FullPath(given, name), name);
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;

@@ -121,5 +121,16 @@ TEST_F(Drop, NothingLocalIsRefusedAndAddsNothing) {
   EXPECT_EQ(player_->LstPlay().count(), 1);
 }
 
+TEST_F(Drop, PathsNamedFromTheCurrentFolderBecomeFullPaths) {
+  // As the command line names them ("melvora album/c.mp3").
+  const fs::path previous = fs::current_path();
+  fs::current_path(root_);
+  const int added = player_->AddPaths({"album/c.mp3", "./lista.m3u"});
+  fs::current_path(previous);
+  EXPECT_EQ(added, 3);
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
+}
+
 }  // namespace
 }  // namespace melvora
