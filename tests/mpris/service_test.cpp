@@ -1,29 +1,20 @@
 // The player on a private session bus as a desktop's media keys and sound menu see it: a client
 // of its own on the bus calls the MPRIS methods and reads the properties and their changes.
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
-#include <QDBusVariant>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "mpris/MprisService.h"
+#include "mpris/bus_client.h"
 #include "player/player_fixture.h"
-#include "support/event_loop.h"
 
 namespace melvora {
 namespace {
 
-const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// A map that came over the bus, whatever form the value has taken.
-QVariantMap AsMap(const QVariant& value) {
-  if (value.canConvert<QDBusArgument>()) return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-  return value.toMap();
-}
+const QString& kPlayer = testing::kMprisPlayer;
+const QString& kProperties = testing::kDBusProperties;
+using testing::AsMap;
 
 }  // namespace
 
@@ -73,20 +64,21 @@ class Mpris : public PlayerFixture {
   }
 
   // Calls method over the bus and waits for the answer.
-  QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        service_->ServiceName(), MprisService::kObjectPath, interface, method);
-    message.setArguments(args);
-    QDBusPendingCall call = client_.asyncCall(message);
-    EXPECT_TRUE(testing::RunUntil([&] { return call.isFinished(); }, 5000)) << method.toStdString();
-    EXPECT_FALSE(call.isError()) << call.error().message().toStdString();
-    return call.reply();
+  QDBusMessage Call(const QString& interface, const QString& method) {
+    const QDBusMessage reply = testing::CallAndWait(
+        client_, QDBusMessage::createMethodCall(service_->ServiceName(), MprisService::kObjectPath,
+                                                interface, method));
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply;
   }
   void Player(const char* method) { Call(kPlayer, QString::fromLatin1(method)); }
   QVariant Property(const char* name) {
-    const QDBusMessage reply = Call(kProperties, QStringLiteral("Get"),
-                                    {kPlayer, QString::fromLatin1(name)});
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
+    const QVariant value = testing::PlayerProperty(client_, service_->ServiceName(),
+                                                   MprisService::kObjectPath,
+                                                   QString::fromLatin1(name));
+    EXPECT_TRUE(value.isValid()) << name;
+    return value;
   }
   QString Status() { return Property("PlaybackStatus").toString(); }
   QVariantMap Metadata() { return AsMap(Property("Metadata")); }
