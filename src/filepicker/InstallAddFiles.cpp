@@ -13,7 +13,8 @@ void InstallAddFiles(PlayerWindow& player) {
         // The player owns the window and destroys it before its own lists.
         auto window = std::make_unique<adiciona>();
         window->SetPlayerLists(owner.Lst(), owner.LstPlay());
-        window->SetProgramFolder(owner.ProgramFolder());
+        // Its "Playlists" folder is the player's, in the data folder for an installed copy.
+        window->SetProgramFolder(owner.ListsFolder());
         window->SetPicture(owner.windowIcon());
         return window;
       },

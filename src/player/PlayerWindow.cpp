@@ -10,9 +10,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <cerrno>
 #include <utility>
 
+#include <unistd.h>
+
 #include "player/LayoutUnits.h"
+#include "player/ListsHome.h"
 #include "player/OuterSize.h"
 #include "player/Playlist.h"
 #include "player/SeekBar.h"
@@ -46,6 +50,7 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       programFolder_(std::move(programFolder)),
+      listsFolder_(melvora::ListsFolder(programFolder_)),
       transport_(std::move(channel), *this) {
   BuildWindow();
 
@@ -66,8 +71,12 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
           &TransportController::WakeAdvance);
 
-  // Load: the default playlist, then the advance timer for the window's whole life.
-  LoadPlaylist(DefaultPlaylistFile(), *lst_, *lstPlay_);
+  // Load: the default playlist, then the advance timer for the window's whole life. The first
+  // start in the data folder begins with the list installed beside the program.
+  std::string defaultList = DefaultPlaylistFile();
+  if (listsFolder_ != programFolder_ && ::access(defaultList.c_str(), F_OK) != 0 && errno == ENOENT)
+    defaultList = programFolder_ + "/musica.m3u";
+  LoadPlaylist(defaultList, *lst_, *lstPlay_);
   transport_.PlayNxtEnabled(true);
 }
 
@@ -102,10 +111,26 @@ void PlayerWindow::SelectIndex(int index) {
 
 // ---- playlist operations ------------------------------------------------------------------
 
-std::string PlayerWindow::DefaultPlaylistFile() const { return programFolder_ + "/musica.m3u"; }
+std::string PlayerWindow::DefaultPlaylistFile() const { return listsFolder_ + "/musica.m3u"; }
 
 std::string PlayerWindow::NamedPlaylistFile(const std::string& name) const {
-  return programFolder_ + "/Playlists/" + name + ".m3u";
+  return listsFolder_ + "/Playlists/" + name + ".m3u";
+}
+
+void PlayerWindow::SaveList(const std::string& path) {
+  int error = 0;
+  if (SavePlaylist(path, *lst_, &error)) return;
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
+                                           SaveFailureText(path, error), QMessageBox::Ok);
+  if (messageBoxHook_) {
+    messageBoxHook_(*box);
+    return;
+  }
+  saveFailureBox_ = std::move(box);
+  saveFailureBox_->setWindowModality(Qt::NonModal);
+  saveFailureBox_->show();
+  saveFailureBox_->raise();
+  saveFailureBox_->activateWindow();
 }
 
 void PlayerWindow::OnDeletar() {
@@ -143,7 +168,7 @@ void PlayerWindow::OnGravaLista() {
   // The program was ended while the box was open (a termination signal closes the box as a
   // cancel): nothing was asked to be saved.
   if (ended_) return;
-  SavePlaylist(NamedPlaylistFile(ToBytes(name)), *lst_);
+  SaveList(NamedPlaylistFile(ToBytes(name)));
 }
 
 void PlayerWindow::Sair() {
@@ -155,7 +180,7 @@ bool PlayerWindow::End(bool savePlaylist) {
   ended_ = true;
   transport_.StopTicks();
   transport_.PlayAction(2);
-  if (savePlaylist) SavePlaylist(DefaultPlaylistFile(), *lst_);
+  if (savePlaylist) SaveList(DefaultPlaylistFile());
   Unload(scope_);
   Unload(recorder_);
   // The add-files window goes too: a hand-over into the lists after the save would be lost,

@@ -47,12 +47,16 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // (std::nullopt for cancel).
   using InputBoxHook =
       std::function<std::optional<QString>(const QString& prompt, const QString& title)>;
-  // Answers a message box instead of showing it: gets the box as it would have been shown.
+  // Answers a message box instead of showing it: gets the box as it would have been shown
+  // ("Sobre", and the message of a save that failed).
   using MessageBoxHook = std::function<void(QMessageBox& box)>;
 
   // The program folder is the executable's folder; commands go to the platform's service.
   explicit PlayerWindow(QWidget* parent = nullptr);
-  // programFolder holds "musica.m3u" and the "Playlists" folder; channel carries the commands.
+  // programFolder holds "musica.m3u" and the "Playlists" folder when it can be written; when it
+  // cannot (an installed copy) they live in the user's data folder, and the first start there
+  // takes programFolder's "musica.m3u" as its starting list (ListsHome.h). channel carries the
+  // commands.
   PlayerWindow(std::string programFolder, MediaChannel channel, QWidget* parent = nullptr);
   ~PlayerWindow() override;
 
@@ -85,6 +89,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
+  // The folder of "musica.m3u" and "Playlists": the program folder or the user's data folder.
+  const std::string& ListsFolder() const { return listsFolder_; }
   std::string DefaultPlaylistFile() const;
   std::string NamedPlaylistFile(const std::string& name) const;
 
@@ -136,6 +142,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void OnLimpa();
   void OnGravaLista();
   void OnSobre();
+  // Saves Lst to path; a save that fails is told in a message box.
+  void SaveList(const std::string& path);
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
@@ -147,6 +155,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   static void Unload(std::unique_ptr<QWidget>& slot);
 
   std::string programFolder_;
+  std::string listsFolder_;
 
   // Controls (children of this window; Qt's parent-child tree owns them).
   QLabel* image1_ = nullptr;
@@ -174,6 +183,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   InputBoxHook inputBoxHook_;
   MessageBoxHook messageBoxHook_;
+  // The message of the last save that failed. Without a parent and not modal: the save at the
+  // end comes as the window closes, and a box waiting for its answer there would hold up an
+  // end the session asked for. Shown, it keeps the program running until the user has read
+  // it; an end that closes every window closes it too.
+  std::unique_ptr<QMessageBox> saveFailureBox_;
 };
 
 }  // namespace melvora

@@ -3,7 +3,9 @@
 //
 // A playlist file is plain text, one full path per line, every line ended by CR LF when we write
 // it. Reading accepts CR LF, LF or CR as the end of a line and a last line without one; every
-// line is an entry (blank lines and "#" lines included). The path entry is the line without its
+// line is an entry (blank lines and "#" lines included) except one too long to name a file
+// (kMaxPlaylistLineBytes), and a file above kMaxPlaylistFileBytes gives no entry at all, so a
+// hostile or broken file cannot stall the window or exhaust memory. The path entry is the line without its
 // trailing spaces; the display name is the text after the line's last "/" (the whole line when it
 // has none), trailing spaces kept.
 //
@@ -13,33 +15,56 @@
 // saved again byte for byte.
 //
 // Every routine runs on the user-interface thread; a file is open only inside one call.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QListWidget;
 
 namespace melvora {
 
+// A line longer than this cannot name a file (the system's path limit): reading drops it, so it
+// never becomes an entry. The line is measured without its end of line.
+inline constexpr std::size_t kMaxPlaylistLineBytes = 4096;
+// A playlist file larger than this is refused whole: nothing is read from it. A list of
+// thousands of entries stays far below it; a file this large is not a list someone made.
+inline constexpr std::size_t kMaxPlaylistFileBytes = std::size_t{16} * 1024 * 1024;
+
 // The text after the last "/" of a path; the whole text when it holds no "/".
 std::string DisplayName(const std::string& path);
 
-// Appends one entry per line of the file at path: the path entry to pathList and the display
-// name to nameList. An empty path does nothing. A file that cannot be read (missing, unreadable,
-// not a regular file) adds nothing and reports nothing; existing entries always stay.
+// Calls add once per entry of the file at path, in file order, with the path entry and the
+// display name. Both views point into the file's text, which lives only during the call: add
+// copies what it keeps. An empty path, a file that cannot be read (missing, unreadable, not a
+// regular file) and a file larger than kMaxPlaylistFileBytes call add for nothing; lines longer
+// than kMaxPlaylistLineBytes are skipped.
+void ReadPlaylist(const std::string& path,
+                  const std::function<void(std::string_view path, std::string_view name)>& add);
+
+// Appends one entry per line of the file at path (as ReadPlaylist gives them): the path entry to
+// pathList and the display name to nameList. Nothing is reported; existing entries always stay.
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
                   std::vector<std::string>& nameList);
 void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList);
 
 // Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
 // The text goes to a temporary file in the same folder that is then renamed over the target, so
-// an interrupted save never leaves a truncated playlist. A path that is a symbolic link saves
-// into the file it points to; the link stays. When the file cannot be written (for
-// example its folder is missing) nothing changes and nothing is reported.
-void SavePlaylist(const std::string& path, const std::vector<std::string>& list);
-void SavePlaylist(const std::string& path, const QListWidget& list);
+// an interrupted save never leaves a truncated playlist; temporary files that saves of the same
+// list left when they were killed are removed first. A path that is a symbolic link saves into
+// the file it points to, created there when it does not exist yet; the link stays. A list whose
+// folder takes no temporary file (a writable list in a read-only folder) is written in place:
+// truncated, written, flushed. True when the whole list reached the file; otherwise (the folder
+// is missing, nothing there can be written, the disk is full) false with the reason's errno in
+// *error when given, and an existing file keeps its old contents unless the in-place write
+// failed part way.
+bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
+                  int* error = nullptr);
+bool SavePlaylist(const std::string& path, const QListWidget& list, int* error = nullptr);
 
 // Appends text as a new entry of list, keeping its exact bytes.
-void AppendEntry(QListWidget& list, const std::string& text);
+void AppendEntry(QListWidget& list, std::string_view text);
 
 // The exact bytes of entry index of list; the empty text when index names no entry (-1 for
 // nothing selected included).

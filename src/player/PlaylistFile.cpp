@@ -1,11 +1,15 @@
 // Reading and writing playlist files (the format is described in Playlist.h).
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,51 +41,66 @@ class Fd {
   int fd_;
 };
 
-// Reads the whole of a regular file. False (and text untouched) when it cannot be opened or read.
+// Reads the whole of a regular file of at most kMaxPlaylistFileBytes into text, straight into
+// the one buffer the entries are then taken from. False (and text untouched) when it cannot be
+// opened or read, or is larger than the limit (also when it grows past it while being read).
 // Opening without blocking and refusing anything but a regular file keeps a FIFO or a device
 // named like a playlist from hanging the window.
-bool ReadWholeFile(const std::string& path, std::string& text) {
+bool ReadPlaylistText(const std::string& path, std::string& text) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.ok()) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::string result;
-  char chunk[65536];
+  if (st.st_size < 0 || uint64_t(st.st_size) > kMaxPlaylistFileBytes) return false;
+  // One byte more than the size fstat gave, so a file that grew since shows at once.
+  std::string result(size_t(st.st_size) + 1, '\0');
+  size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (done == result.size()) {
+      if (done > kMaxPlaylistFileBytes) return false;
+      result.resize(std::min(kMaxPlaylistFileBytes + 1, result.size() * 2));
+    }
+    ssize_t n = ::read(fd.get(), result.data() + done, result.size() - done);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    result.append(chunk, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  if (done > kMaxPlaylistFileBytes) return false;
+  result.resize(done);
   text = std::move(result);
   return true;
 }
 
-// Splits text into lines ended by CR LF, LF or CR; a last line without an end counts too.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// Calls line for every line of text, ended by CR LF, LF or CR; a last line without an end
+// counts too.
+template <typename LineFn>
+void ForEachLine(std::string_view text, LineFn line) {
   size_t start = 0;
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
     if (c == '\r' || c == '\n') {
-      lines.emplace_back(text, start, i - start);
+      line(text.substr(start, i - start));
       i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
-  return lines;
+  if (start < text.size()) line(text.substr(start));
 }
 
-std::string WithoutTrailingSpaces(const std::string& line) {
+std::string_view WithoutTrailingSpaces(std::string_view line) {
   size_t end = line.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+  return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+std::string_view NameOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -97,58 +116,104 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+struct SplitPath {
+  std::string folder;  // with its trailing "/"; empty for a bare name
+  std::string base;
+};
+
+SplitPath Split(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Temporary files of a save of target are "." + its name + ".tmp-" + the saving process's id +
+// "-" + a counter, beside it.
+std::string TemporaryPrefix(const SplitPath& target) { return "." + target.base + ".tmp-"; }
+
+// Removes the temporary files that saves of target left when they did not finish (the program
+// was killed, the machine went down). A temporary file of a process that still runs (another
+// copy of the program saving the same list just now) stays.
+void RemoveLeftTemporaries(const SplitPath& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* folder = ::opendir(target.folder.empty() ? "." : target.folder.c_str());
+  if (folder == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name(entry->d_name);
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+        rest.find_first_not_of("0123456789-") != std::string_view::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    // Our own are never in progress here: every save finishes inside its call.
+    const bool running = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+    if (!running) left.emplace_back(name);
+  }
+  ::closedir(folder);
+  for (const std::string& name : left) ::unlink((target.folder + name).c_str());
+}
+
 // Creates a new, unique file beside target for writing. Created with mode 0666 so the user's
 // umask applies as it would to the file itself.
-int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
+int CreateTemporaryBeside(const SplitPath& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+    tempPath = target.folder + TemporaryPrefix(target) + std::to_string(::getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
     int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
 }
 
-// The file a save replaces: a playlist reached through a symbolic link is written where the
-// link points, as writing the file in place would, and the link stays. A path that does not
-// resolve (the file is new) is the target itself.
-std::string SaveTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-}  // namespace
-
-std::string DisplayName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
-                  std::vector<std::string>& nameList) {
-  if (path.empty()) return;
-  std::string text;
-  if (!ReadWholeFile(path, text)) return;
-  for (const std::string& line : SplitLines(text)) {
-    pathList.push_back(WithoutTrailingSpaces(line));
-    nameList.push_back(DisplayName(line));
+// The file a save replaces: a playlist reached through symbolic links is written where the
+// last link points, as writing the file in place would, and the links stay. A link that points
+// nowhere yet (the list was moved, or is new) gets its file created where it points. A path
+// that is no link is the target itself. False (with errno) for a loop of links.
+bool SaveTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
+    if (n <= 0 || size_t(n) >= sizeof link) return true;  // an unreadable link: saved as it stands
+    std::string next(link, size_t(n));
+    target = next.front() == '/' ? next : Split(target).folder + next;
   }
+  errno = ELOOP;
+  return false;
 }
 
-void SavePlaylist(const std::string& path, const std::vector<std::string>& list) {
-  const std::string target = SaveTarget(path);
-  std::string text;
-  for (const std::string& entry : list) {
-    text += entry;
-    text += "\r\n";
+// Writes text into the file at target itself: truncated, written, flushed. For a list whose
+// folder takes no new file (the folder is read-only while the list is writable). A FIFO or a
+// device standing there is not written.
+bool WriteInPlace(const std::string& target, const std::string& text) {
+  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.ok()) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
   }
+  bool written = ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), text);
+  written = written && ::fsync(fd.get()) == 0;
+  return fd.close() && written;
+}
+
+enum class Replace { kDone, kNoTemporary, kNotWritten, kNotRenamed };
+
+// Writes text to a temporary file beside target, then renames it over target. errno tells
+// why when it is not done.
+Replace WriteAndReplace(const std::string& target, const SplitPath& parts, const std::string& text) {
   std::string tempPath;
-  Fd fd(CreateTemporaryBeside(target, tempPath));
-  if (!fd.ok()) return;
+  Fd fd(CreateTemporaryBeside(parts, tempPath));
+  if (!fd.ok()) return Replace::kNoTemporary;
   bool written = WriteAll(fd.get(), text);
   // An existing playlist keeps its permissions.
   struct stat st {};
@@ -156,7 +221,75 @@ void SavePlaylist(const std::string& path, const std::vector<std::string>& list)
     written = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
   written = written && ::fsync(fd.get()) == 0;
   written = fd.close() && written;
-  if (!written || ::rename(tempPath.c_str(), target.c_str()) != 0) ::unlink(tempPath.c_str());
+  Replace result = Replace::kNotWritten;
+  if (written) {
+    if (::rename(tempPath.c_str(), target.c_str()) == 0) return Replace::kDone;
+    result = Replace::kNotRenamed;
+  }
+  const int error = errno;
+  ::unlink(tempPath.c_str());
+  errno = error;
+  return result;
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
+
+void ReadPlaylist(const std::string& path,
+                  const std::function<void(std::string_view path, std::string_view name)>& add) {
+  if (path.empty()) return;
+  std::string text;
+  if (!ReadPlaylistText(path, text)) return;
+  ForEachLine(text, [&](std::string_view line) {
+    if (line.size() > kMaxPlaylistLineBytes) return;
+    add(WithoutTrailingSpaces(line), NameOf(line));
+  });
+}
+
+void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
+                  std::vector<std::string>& nameList) {
+  ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
+    pathList.emplace_back(entry);
+    nameList.emplace_back(name);
+  });
+}
+
+bool SavePlaylist(const std::string& path, const std::vector<std::string>& list, int* error) {
+  auto fail = [&] {
+    if (error != nullptr) *error = errno != 0 ? errno : EIO;
+    return false;
+  };
+  errno = 0;
+  std::string target;
+  if (!SaveTarget(path, target)) return fail();
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return fail();
+  }
+  std::string text;
+  size_t size = 0;
+  for (const std::string& entry : list) size += entry.size() + 2;
+  text.reserve(size);
+  for (const std::string& entry : list) {
+    text += entry;
+    text += "\r\n";
+  }
+  const SplitPath parts = Split(target);
+  RemoveLeftTemporaries(parts);
+  const Replace replaced = WriteAndReplace(target, parts, text);
+  if (replaced == Replace::kDone) return true;
+  // A folder that takes no temporary file (read-only while the list in it is writable, or a
+  // name too long for the temporary's) or a file that cannot be replaced (one mounted over) is
+  // written where it is. Never when the text could not be written in full (a full disk): the
+  // list in place would be lost too. A missing folder is a failure of its own.
+  const int why = errno;
+  const bool inPlace = (replaced == Replace::kNoTemporary || replaced == Replace::kNotRenamed) &&
+                       why != ENOENT && why != ENOTDIR && why != ENOSPC && why != EDQUOT;
+  if (inPlace && WriteInPlace(target, text)) return true;
+  if (!inPlace) errno = why;
+  return fail();
 }
 
 }  // namespace melvora

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QString>
+#include <memory>
 
 #include "player/Playlist.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int kBytesRole = Qt::UserRole + 1;
 }  // namespace
 
-void AppendEntry(QListWidget& list, const std::string& text) {
+void AppendEntry(QListWidget& list, std::string_view text) {
   auto item =
       std::make_unique<QListWidgetItem>(QString::fromUtf8(text.data(), qsizetype(text.size())));
   item->setData(kBytesRole, QByteArray(text.data(), qsizetype(text.size())));
@@ -28,20 +29,17 @@ std::string EntryText(const QListWidget& list, int index) {
 }
 
 void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList) {
-  std::vector<std::string> paths;
-  std::vector<std::string> names;
-  LoadPlaylist(path, paths, names);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    AppendEntry(pathList, paths[i]);
-    AppendEntry(nameList, names[i]);
-  }
+  ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
+    AppendEntry(pathList, entry);
+    AppendEntry(nameList, name);
+  });
 }
 
-void SavePlaylist(const std::string& path, const QListWidget& list) {
+bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
   std::vector<std::string> entries;
   entries.reserve(size_t(list.count()));
   for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  SavePlaylist(path, entries);
+  return SavePlaylist(path, entries, error);
 }
 
 }  // namespace melvora

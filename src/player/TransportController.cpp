@@ -85,7 +85,13 @@ void TransportController::PlayAction(int16_t code) {
       currentPath_ = lbltxt_;
       Send("close " + deviceOperand_);
       RebuildOperand();
-      Send("open " + deviceOperand_);
+      {
+        // A device already open under that name is open all the same.
+        const uint32_t opened = Send("open " + deviceOperand_);
+        deviceOpen_ =
+            opened == platform::MCI_NO_ERROR || opened == platform::MCIERR_DEVICE_OPEN;
+        closedShown_ = false;
+      }
       Send("play " + deviceOperand_);
       EnableTimer1();
       emit Opened(currentPath_);
@@ -107,6 +113,7 @@ void TransportController::PlayAction(int16_t code) {
       return;
     case 2:
       RebuildOperand();
+      deviceOpen_ = false;
       Send("close " + deviceOperand_);
       emit ActionDone(code);
       return;
@@ -134,8 +141,15 @@ std::string TransportController::GetPositionText() {
   RebuildOperand();
   const TickCommands& c = Commands();
   Send(c.setMilliseconds);
-  Send(c.position, positionReply_.data(),
-       uint32_t(positionReply_.size()));
+  // The engine closes a device by itself too (a video window's close box): the service then
+  // no longer knows the name.
+  if (Send(c.position, positionReply_.data(), uint32_t(positionReply_.size())) ==
+      platform::MCIERR_INVALID_DEVICE_NAME)
+    deviceOpen_ = false;
+  return ReadPosition();
+}
+
+std::string TransportController::ReadPosition() {
   double number = 0;
   double s = 0;
   positionMs_ = 0;
@@ -194,9 +208,22 @@ void TransportController::SeekToPlace(double sliderLeft) {
 }
 
 void TransportController::PositionTick() {
+  if (!deviceOpen_) {
+    if (closedShown_) return;
+    // What the failed queries of a closed device give, without sending them.
+    closedShown_ = true;
+    lengthMs_ = 0;
+    lengthSeconds_ = 0;
+    ShowTimes(ReadPosition() + " / " + melvora::FormatDuration(0));
+    return;
+  }
   std::string text = GetPositionText();
   text += " / ";
   text += GetLengthText();
+  ShowTimes(std::move(text));
+}
+
+void TransportController::ShowTimes(std::string text) {
   endReached_ = lengthMs_ > 0 && positionMs_ >= double(lengthMs_);
   if (text != timeText_) {  // changes once a second
     timeText_ = std::move(text);

@@ -57,7 +57,11 @@ class TransportController : public QObject {
   void SeekToPlace(double sliderLeft);
 
   // The two timers' work, one tick each.
-  void PositionTick();  // Timer1
+  // Timer1. While no device is open (the open failed, or the entry was closed by "Parar", by
+  // the engine or by the advance) the tick sends nothing: the first such tick shows what the
+  // failed queries would give (the last position read, the total "00:00", LengthSeconds 0, the
+  // slider where it is), and the ticks after it do nothing until a device opens.
+  void PositionTick();
   void AdvanceTick();   // PlayNxt
   // Wakes the advance timer when the values its tick reads can advance; the owner calls it when
   // the number of entries grows.
@@ -97,8 +101,11 @@ class TransportController : public QObject {
   void lbltxt(std::string text);
   const std::string& CurrentPath() const { return currentPath_; }
   const std::string& DeviceOperand() const { return deviceOperand_; }
+  // Whether the last open succeeded and no close (ours or the engine's) has come since.
+  bool DeviceOpen() const { return deviceOpen_; }
 
-  // The position timer (10 ms), off until the first play, never stopped before the end.
+  // The position timer (10 ms), off until the first play, never stopped before the end (its
+  // ticks rest while no device is open).
   QTimer& Timer1() { return timer1_; }
   // The advance timer (1 ms). It is enabled from the window's load for the window's whole life,
   // but sleeps while its condition cannot hold: it wakes whenever a value its tick reads
@@ -132,6 +139,10 @@ class TransportController : public QObject {
   };
   const TickCommands& Commands();
   void EnableTimer1();
+  // The tick's work once its two texts are known.
+  void ShowTimes(std::string text);
+  // The elapsed text and PositionSeconds from the last position reply.
+  std::string ReadPosition();
   bool AdvanceDue() const;
 
   MediaChannel channel_;
@@ -146,6 +157,8 @@ class TransportController : public QObject {
   std::string currentPath_;
   std::string deviceOperand_;
   TickCommands tickCommands_;
+  bool deviceOpen_ = false;
+  bool closedShown_ = false;  // a tick has shown the closed device since it closed
   bool paused_ = false;
   int32_t positionSeconds_ = 0;
   int32_t lengthSeconds_ = 0;

@@ -90,6 +90,22 @@ class Form1 : public QWidget {
   // Shows the lost time of the current or last recording in the third panel once it is above 0.
   void ShowLost();
 
+  // While recording, the fourth panel shows the recording time left on the output file's file
+  // system ("Espaço livre: 9:41") once it is below kRoomShownSeconds at the destination
+  // format's data rate, in red below kRoomRedSeconds; otherwise it is hidden.
+  static constexpr uint64_t kRoomShownSeconds = 600;
+  static constexpr uint64_t kRoomRedSeconds = 60;
+  void ShowFreeSpace();
+
+  // The clip lamp picClip lights for kClipMs of recorded time after a block that, after the
+  // effects, holds a sample at full scale (32767 or -32768); the tick draws it.
+  static constexpr int32_t kClipMs = 1000;
+  static constexpr int32_t kClipLit = 255;             // red
+  static constexpr int32_t kClipDark = 72 + 256 * 24 + 65536 * 24;  // dim red: at rest
+  bool ClipLit() const { return ClipUntilMs_ >= 0 && RecordedMs_ < ClipUntilMs_; }
+  // True when one of the first count samples of block is 32767 or -32768.
+  static bool HoldsFullScale(const std::vector<int16_t>& block, std::size_t count);
+
   // The device list follows the devices that come and go: tmrDev reads them again every
   // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp), so a device that comes is
   // listed well within a second. A reading that finds the list unchanged changes nothing.
@@ -148,6 +164,8 @@ class Form1 : public QWidget {
   void BuildDeviceWatch();
   void ListMixerLines();
   void ShowMessage(const QString& text);
+  void DrawClipLamp();
+  void ClipLampOff();
   int32_t SampleRate() const;
   int16_t ChannelCount() const;
 
@@ -176,6 +194,8 @@ class Form1 : public QWidget {
   QLabel* panel1_ = nullptr;
   QLabel* panel2_ = nullptr;
   QLabel* panel3_ = nullptr;  // the lost sound of the current or last recording
+  QLabel* panel4_ = nullptr;  // the recording time left on the disk, when it runs short
+  PictureBox* picClip_ = nullptr;
   QTimer* tmrVis_ = nullptr;
   QAction* fxSettings_ = nullptr;  // "Ajustes dos efeitos...", Ctrl+E
   QMenu* fxMenu_ = nullptr;        // the effects frame's context menu
@@ -190,6 +210,7 @@ class Form1 : public QWidget {
   std::vector<int16_t> CurrentBlock_;
   int32_t RecordedMs_ = 0;
   int32_t BytesPerSecond_ = 0;
+  int64_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
   bool Loaded_ = false;
   bool unloaded_ = false;
   // The encoder's input beyond what it consumed, carried to the next block (block codecs).

@@ -74,6 +74,11 @@ void Form1::BuildWindow() {
   panel3_->setObjectName(QStringLiteral("Panels(3)"));
   sbar_->addWidget(panel3_, 2);
   panel3_->hide();
+  // Shown only while a recording runs short of disk space, the same way.
+  panel4_ = new QLabel(sbar_);
+  panel4_->setObjectName(QStringLiteral("Panels(4)"));
+  sbar_->addWidget(panel4_, 2);
+  panel4_->hide();
 
   tmrVis_ = new QTimer(this);
   tmrVis_->setObjectName(QStringLiteral("tmrVis"));
@@ -196,6 +201,14 @@ void Form1::BuildEffectsAndDisplays() {
   picVUL_ = MakePicture(this, "picVUL", 226, 279, 175, 16, face);
   MakeLabel(this, "lblVUR", QStringLiteral("Canal direito:"), 226, 313, 175);
   picVUR_ = MakePicture(this, "picVUR", 226, 330, 175, 16, face);
+
+  // The clip lamp, in the gap between the two meters at their right end; the meters keep
+  // their places and sizes.
+  auto* clipLabel = MakeLabel(this, "lblClip", QStringLiteral("Saturação:"), 290, 297, 93);
+  clipLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  clipLabel->setFixedHeight(14);
+  picClip_ = MakePicture(this, "picClip", 387, 297, 14, 14, kClipDark);
+  picClip_->setToolTip(QStringLiteral("Acende quando uma amostra chega ao fundo de escala"));
 }
 
 }  // namespace melvora

@@ -77,6 +77,7 @@ void Form1::StartRecording() {
     return;
   }
   panel3_->hide();  // a new recording has lost nothing yet
+  ClipLampOff();
   // 7.
   cmdDo_->setText(QStringLiteral("Pára gravação"));
   EnableSettings(false);
@@ -92,6 +93,8 @@ void Form1::StopRecording() {
   // 3.
   RecordedMs_ = 0;
   BytesPerSecond_ = 0;
+  panel4_->hide();  // the room left means something only while recording
+  ClipLampOff();
   // 4.
   cmdDo_->setText(QStringLiteral("Inicia gravação"));
   EnableSettings(true);
@@ -107,6 +110,10 @@ void Form1::GotData(std::vector<int16_t>& intBuffer, int32_t lngLen) {
   // 4.
   if (BytesPerSecond_ > 0)
     RecordedMs_ = RoundToInt32(static_cast<double>(lngLen) / BytesPerSecond_ * 1000.0 + RecordedMs_);
+  // The lamp sees every block, also those that come between two ticks.
+  const std::size_t recorded = std::min(
+      static_cast<std::size_t>(std::max<int32_t>(lngLen, 0)) / 2, CurrentBlock_.size());
+  if (HoldsFullScale(CurrentBlock_, recorded)) ClipUntilMs_ = int64_t{RecordedMs_} + kClipMs;
   // 5.
   if (!clsEncoder_) return;
   // 6. Bytes a block codec leaves unconsumed wait in the feed for the next block.
@@ -160,6 +167,8 @@ void Form1::VisTick() {
   // 6.
   panel2_->setText(QStringLiteral("Duração: ") + QString::fromStdString(DurationText(RecordedMs_)));
   ShowLost();
+  ShowFreeSpace();
+  DrawClipLamp();
 }
 
 void Form1::ShowLost() {

@@ -36,4 +36,13 @@ std::string LostText(uint64_t ms) {
   return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
 }
 
+uint64_t SecondsOfRoom(uint64_t availableBytes, uint32_t bytesPerSecond) {
+  return bytesPerSecond == 0 ? 0 : availableBytes / bytesPerSecond;
+}
+
+std::string TimeLeftText(uint64_t seconds) {
+  const uint64_t secs = seconds % 60;
+  return std::to_string(seconds / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
+}
+
 }  // namespace melvora

@@ -1,6 +1,6 @@
 #pragma once
 // The recorder's status-bar texts: the size of the file being written, the recorded time and
-// the sound lost.
+// the sound lost and the recording time left on the disk.
 // Pure functions, no Qt, so they are tested alone.
 #include <cstdint>
 #include <string>
@@ -19,5 +19,13 @@ std::string DurationText(int32_t ms);
 // Lost sound in seconds with one decimal and a decimal comma, halves of a tenth to the even
 // tenth: 300 gives "0,3 s", 1250 gives "1,2 s".
 std::string LostText(uint64_t ms);
+
+// The recording time that availableBytes hold at bytesPerSecond, in whole seconds (never more
+// than there is room for); 0 when bytesPerSecond is 0.
+uint64_t SecondsOfRoom(uint64_t availableBytes, uint32_t bytesPerSecond);
+
+// Seconds as minutes and two-digit seconds, as the duration panel writes them: 581 gives
+// "9:41", 59 gives "0:59".
+std::string TimeLeftText(uint64_t seconds);
 
 }  // namespace melvora

@@ -152,8 +152,18 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
     ReleaseStream();
     return kEncoderFileError;
   }
+  UnflushedInput = 0;
   if (!WriteHeader_) return kEncoderOk;
-  const std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
+  // The placeholder is already the header of an empty file, so that the file is a valid WAV
+  // from its first byte on; the sizes follow the audio as it is written.
+  std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
+  std::memcpy(placeholder.data(), "RIFF", 4);
+  StoreLE32(placeholder.data() + 4, static_cast<uint32_t>(placeholder.size() - 8));
+  std::memcpy(placeholder.data() + 8, "WAVE", 4);
+  std::memcpy(placeholder.data() + 12, "fmt ", 4);
+  StoreLE32(placeholder.data() + 16, static_cast<uint32_t>(FormatLength_));
+  std::memcpy(placeholder.data() + 20, FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
+  std::memcpy(placeholder.data() + 20 + FormatLength_, "data", 4);
   FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size()));
   return kEncoderOk;
 }
@@ -173,8 +183,9 @@ int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& 
 
   const uint32_t produced = StreamHeader.cbDstLengthUsed;
   if (!FitsLimit(produced)) return kEncoderWriteError;
-  const int64_t written = FileWrite(OutFile, DestBuffer.data(), produced);
-  return written == int64_t{produced} ? kEncoderOk : kEncoderWriteError;
+  if (!WriteBlocks(DestBuffer.data(), produced)) return kEncoderWriteError;
+  KeepFileReadable(used, produced);
+  return kEncoderOk;
 }
 
 int32_t EncoderWAV::EncoderClose() {
@@ -183,7 +194,7 @@ int32_t EncoderWAV::EncoderClose() {
   const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_END);
   StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
   const uint32_t produced = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbDstLengthUsed;
-  if (produced > 0 && FitsLimit(produced)) FileWrite(OutFile, DestBuffer.data(), produced);
+  if (produced > 0 && FitsLimit(produced)) WriteBlocks(DestBuffer.data(), produced);
   if (WriteHeader_) WriteWavHeader();
   ReleaseStream();
   FileClose(OutFile);
@@ -205,6 +216,34 @@ bool EncoderWAV::FitsLimit(uint32_t count) const {
   if (low == INVALID_SET_FILE_POINTER && high == -1) return true;  // not seekable: the write decides
   const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
   return position + count <= kMaxFileBytes;
+}
+
+void EncoderWAV::KeepFileReadable(uint32_t consumed, uint32_t produced) {
+  if (WriteHeader_ && produced > 0) RefreshHeaderSizes();
+  UnflushedInput += consumed;
+  if (UnflushedInput >= static_cast<uint64_t>(SourceSize)) {
+    FlushFileBuffers(OutFile.Handle.get());  // fails harmlessly on pipes and devices
+    UnflushedInput = 0;
+  }
+}
+
+void EncoderWAV::RefreshHeaderSizes() {
+  LONG high = 0;
+  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return;  // not seekable: no header to mend
+  const uint64_t end = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
+  const uint64_t headerBytes = static_cast<uint64_t>(FormatLength_) + kHeaderFixedBytes;
+  if (end < headerBytes || end > kMaxFileBytes) return;
+  std::array<uint8_t, 4> size{};
+  StoreLE32(size.data(), static_cast<uint32_t>(end - 8));
+  FileSeek(OutFile, 4, FILE_BEGIN);
+  FileWrite(OutFile, size.data(), 4);
+  StoreLE32(size.data(), static_cast<uint32_t>(end - headerBytes));
+  FileSeek(OutFile, static_cast<int32_t>(headerBytes - 4), FILE_BEGIN);
+  FileWrite(OutFile, size.data(), 4);
+  // Back to the end, where the next block goes.
+  LONG backHigh = high;
+  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(low), &backHigh, FILE_BEGIN);
 }
 
 void EncoderWAV::WriteWavHeader() {
@@ -235,11 +274,39 @@ FileRecord EncoderWAV::FileOpen(const std::string& path, DWORD access, DWORD sha
   return f;
 }
 
-int64_t EncoderWAV::FileWrite(const FileRecord& file, const void* address, uint32_t count) {
+int64_t EncoderWAV::FileWrite(const FileRecord& file, const void* address, uint32_t count,
+                              uint32_t* reached) {
+  if (reached != nullptr) *reached = 0;
   if (file.Handle.get() == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
-  if (WriteFile(file.Handle.get(), address, count, &written, nullptr) == 0) return -1;
+  const BOOL ok = WriteFile(file.Handle.get(), address, count, &written, nullptr);
+  if (reached != nullptr) *reached = written;
+  if (ok == 0) return -1;
   return written;
+}
+
+uint32_t EncoderWAV::BlockBytes() const {
+  const WAVEFORMATEX destination = LoadWaveFormat(FormatBuffer_.data());
+  if (destination.wFormatTag == WAVE_FORMAT_MPEGLAYER3) return 0;
+  return destination.nBlockAlign > 0 ? destination.nBlockAlign : 1u;
+}
+
+bool EncoderWAV::WriteBlocks(const void* address, uint32_t count) {
+  LONG high = 0;
+  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+  uint32_t reached = 0;
+  if (FileWrite(OutFile, address, count, &reached) == int64_t{count}) return true;
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return false;  // not seekable: nothing to cut
+  // The block in progress when the space ran out is taken off again: a reader would take its
+  // bytes as the start of a block, and every later block would be shifted by them.
+  const uint32_t block = BlockBytes();
+  const uint32_t kept = block == 0 ? 0 : reached - reached % block;
+  const int64_t start = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low);
+  const int64_t end = start + kept;
+  LONG endHigh = static_cast<LONG>(end >> 32);
+  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(end & 0xFFFFFFFF), &endHigh, FILE_BEGIN);
+  SetEndOfFile(OutFile.Handle.get());
+  return false;
 }
 
 uint32_t EncoderWAV::FileSeek(const FileRecord& file, int32_t distance, DWORD method) {

@@ -1,7 +1,8 @@
 #pragma once
 // EncoderWAV: captured 16-bit PCM blocks converted to the chosen destination format and
-// written to a RIFF/WAVE file. A zero placeholder header is written at EncoderInit and the
-// real header at EncoderClose, so no audio is ever moved. Plain C++ over the platform's file
+// written to a RIFF/WAVE file. The header of an empty file is written at EncoderInit, its two
+// sizes are brought up to date after every block, and the real header is written at
+// EncoderClose, so no audio is ever moved. Plain C++ over the platform's file
 // service and compression manager; all calls on the user-interface thread.
 //
 // Ownership: the encoder owns its output file, its conversion stream and both conversion
@@ -68,13 +69,31 @@ class EncoderWAV final : public Encoder {
   bool IsOpen() const { return OutFile.Handle.get() != platform::INVALID_HANDLE_VALUE; }
   void ReleaseStream();
   void WriteWavHeader();
+  // After every block written: the header's RIFF and data sizes say what is now on disk, and
+  // once a second of input has been taken since the last flush, the file is flushed to the
+  // disk. So a program killed, or a machine that loses its power, leaves a file that opens
+  // with all but at most the last second; the header of a file that ends normally is still
+  // the one EncoderClose writes, so such a file is unchanged by this.
+  void KeepFileReadable(uint32_t consumed, uint32_t produced);
+  void RefreshHeaderSizes();
   // True when count more bytes at the current position keep the file describable.
   bool FitsLimit(uint32_t count) const;
+  // Appends count bytes of converted audio at the current position; true when all of them
+  // reached the file. A write that came up short is cut back to the end of its last whole
+  // block, so the data chunk holds whole blocks and whatever is written later starts on a
+  // block boundary.
+  bool WriteBlocks(const void* address, uint32_t count);
+  // The bytes of one destination block: the sample frame for PCM, A-law and u-law, the codec
+  // block for ADPCM and GSM 6.10. 0 for MPEG Layer-3, whose frames vary in size: its writes
+  // (whole frames, as the conversion produces them) are kept whole or not at all.
+  uint32_t BlockBytes() const;
 
   // Thin file wrappers: written / position / size as the WAV layout relies on them.
   static FileRecord FileOpen(const std::string& path, platform::DWORD access,
                              platform::DWORD share, platform::DWORD disposition);
-  static int64_t FileWrite(const FileRecord& file, const void* address, uint32_t count);
+  // reached, when given, receives the bytes that reached the file also when the write fails.
+  static int64_t FileWrite(const FileRecord& file, const void* address, uint32_t count,
+                           uint32_t* reached = nullptr);
   static uint32_t FileSeek(const FileRecord& file, int32_t distance, platform::DWORD method);
   static uint32_t FilePosition(const FileRecord& file);
   static uint32_t FileSize(const FileRecord& file);
@@ -93,6 +112,7 @@ class EncoderWAV final : public Encoder {
   platform::AcmStream Stream;
   FileRecord OutFile;
   bool WriteHeader_ = true;
+  uint64_t UnflushedInput = 0;  // input bytes taken since the file was last flushed
 };
 
 }  // namespace melvora

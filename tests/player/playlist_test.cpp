@@ -1,14 +1,19 @@
 // Playlist files: reading every line ending, writing CR LF through a temporary file.
 #include "player/Playlist.h"
 
+#include "player/readonly_folder.h"
+
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -107,6 +112,39 @@ TEST_F(PlaylistFiles, UnreadableSourcesAddNothingAndKeepEntries) {
   }
 }
 
+TEST_F(PlaylistFiles, ALineLongerThanAPathIsNoEntry) {
+  const std::string longest = "/m/" + std::string(kMaxPlaylistLineBytes - 3, 'x');
+  const std::string tooLong = "/m/" + std::string(kMaxPlaylistLineBytes - 2, 'y');
+  const std::string spaces(kMaxPlaylistLineBytes + 1, ' ');  // no path, yet a huge name
+  Lines paths, names;
+  LoadPlaylist(Write("long.m3u", tooLong + "\r\n/m/a.mp3\r\n" + longest + "\n" + spaces + "\r" +
+                                     "/m/b.mp3 \n" + tooLong),
+               paths, names);
+  EXPECT_EQ(paths, (Lines{"/m/a.mp3", longest, "/m/b.mp3"}));
+  EXPECT_EQ(names, (Lines{"a.mp3", longest.substr(3), "b.mp3 "}));
+}
+
+TEST_F(PlaylistFiles, AFileLargerThanTheLimitIsRefusedWhole) {
+  // Sparse files: the zeros past the first line make one line too long to keep.
+  auto sized = [&](const std::string& name, off_t size) {
+    const std::string path = Write(name, "/m/a.mp3\r\n");
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+  };
+  const off_t limit = off_t(kMaxPlaylistFileBytes);
+  Lines paths{"/m/kept.mp3"}, names{"kept.mp3"};
+  LoadPlaylist(sized("over.m3u", limit + 1), paths, names);
+  LoadPlaylist(sized("huge.m3u", off_t{3} << 30), paths, names);
+  EXPECT_EQ(paths, Lines{"/m/kept.mp3"});
+  LoadPlaylist(sized("at.m3u", limit), paths, names);
+  EXPECT_EQ(paths, (Lines{"/m/kept.mp3", "/m/a.mp3"}));
+  EXPECT_EQ(names, (Lines{"kept.mp3", "a.mp3"}));
+  QListWidget pathList, nameList;
+  LoadPlaylist(Path("over.m3u"), pathList, nameList);
+  EXPECT_EQ(pathList.count(), 0);
+  EXPECT_EQ(nameList.count(), 0);
+}
+
 TEST_F(PlaylistFiles, LoadingAppendsSoTwiceDoubles) {
   std::string file = Write("p.m3u", "/m/a.mp3\r\n/m/b.mp3\r\n");
   Lines paths, names;
@@ -157,12 +195,81 @@ TEST_F(PlaylistFiles, SaveThroughASymbolicLinkWritesTheFileItPointsTo) {
   EXPECT_EQ(inReal, Lines{"p.m3u"});  // no temporary left beside the file
 }
 
+TEST_F(PlaylistFiles, SaveRemovesWhatKilledSavesLeftOfTheSameList) {
+  // A process id that is free: a child that has ended and been waited for.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child);
+  const std::string own = std::to_string(getpid());
+  Write(".p.m3u.tmp-" + gone + "-0", std::string(1 << 20, 'x'));  // a save killed midway
+  Write(".p.m3u.tmp-" + own + "-7", "x");                          // ours, from before
+  Write(".p.m3u.tmp-1-0", "x");         // a process still running may be saving just now
+  Write(".q.m3u.tmp-" + gone + "-0", "x");  // another list's
+  Write(".p.m3u.tmp-notes", "x");            // not a temporary of ours
+  ASSERT_TRUE(SavePlaylist(Path("p.m3u"), Lines{"/m/a.mp3"}));
+  EXPECT_EQ(Read(Path("p.m3u")), "/m/a.mp3\r\n");
+  EXPECT_EQ(FolderContents(),
+            (Lines{".p.m3u.tmp-1-0", ".p.m3u.tmp-notes", ".q.m3u.tmp-" + gone + "-0", "p.m3u"}));
+}
+
+TEST_F(PlaylistFiles, ADanglingLinkGetsItsFileCreatedWhereItPoints) {
+  std::filesystem::create_directory(Path("real"));
+  std::filesystem::create_symlink("real/new.m3u", Path("link.m3u"));  // relative, to nothing yet
+  std::filesystem::create_symlink("link.m3u", Path("chain.m3u"));      // a link to the link
+  ASSERT_TRUE(SavePlaylist(Path("chain.m3u"), Lines{"/m/n.mp3"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.m3u")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("chain.m3u")));
+  EXPECT_EQ(Read(Path("real/new.m3u")), "/m/n.mp3\r\n");
+  // A loop of links names no file: nothing is written and the save says so.
+  std::filesystem::create_symlink("loop-b.m3u", Path("loop-a.m3u"));
+  std::filesystem::create_symlink("loop-a.m3u", Path("loop-b.m3u"));
+  int error = 0;
+  EXPECT_FALSE(SavePlaylist(Path("loop-a.m3u"), Lines{"/m/n.mp3"}, &error));
+  EXPECT_EQ(error, ELOOP);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("loop-a.m3u")));
+}
+
+TEST_F(PlaylistFiles, AWritableListInAReadOnlyFolderIsWrittenInPlace) {
+  ReadOnlyFolder folder(Path("installed"), {{"p.m3u", "/m/old-and-longer.mp3\r\n"}, {"q.m3u", ""}},
+                        {"p.m3u"});
+  if (!folder.ready()) GTEST_SKIP() << "cannot make a read-only folder here";
+  ASSERT_TRUE(SavePlaylist(folder.Path("p.m3u"), Lines{"/m/a.mp3", "/m/b.mp3"}));
+  EXPECT_EQ(Read(folder.Path("p.m3u")), "/m/a.mp3\r\n/m/b.mp3\r\n");
+  // A new list there, and a list that is read-only too, cannot be written: the save says so.
+  int error = 0;
+  EXPECT_FALSE(SavePlaylist(folder.Path("new.m3u"), Lines{"/m/a.mp3"}, &error));
+  EXPECT_NE(error, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("new.m3u")));
+  EXPECT_FALSE(SavePlaylist(folder.Path("q.m3u"), Lines{"/m/a.mp3"}));
+}
+
+TEST_F(PlaylistFiles, AFullDiskKeepsTheOldList) {
+  const std::string disk = Path("disk");
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  const std::string file = Write("disk/p.m3u", "/m/old.mp3\r\n");
+  Write("disk/filler", std::string(60 * 1024, 'f'));
+  int error = 0;
+  const bool saved = SavePlaylist(file, Lines(2000, "/m/" + std::string(100, 'n')), &error);
+  const std::string after = Read(file);
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(error, ENOSPC);
+  EXPECT_EQ(after, "/m/old.mp3\r\n");
+}
+
 TEST_F(PlaylistFiles, SaveIntoAMissingFolderWritesNothing) {
-  SavePlaylist(Path("Playlists/x.m3u"), Lines{"/m/a.mp3"});
+  int error = 0;
+  EXPECT_FALSE(SavePlaylist(Path("Playlists/x.m3u"), Lines{"/m/a.mp3"}, &error));
+  EXPECT_EQ(error, ENOENT);
   EXPECT_TRUE(FolderContents().empty());
   // A folder standing where the file should be is left alone too.
   std::filesystem::create_directory(Path("taken.m3u"));
-  SavePlaylist(Path("taken.m3u"), Lines{"/m/a.mp3"});
+  EXPECT_FALSE(SavePlaylist(Path("taken.m3u"), Lines{"/m/a.mp3"}, &error));
+  EXPECT_EQ(error, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(Path("taken.m3u")));
   EXPECT_EQ(FolderContents(), Lines{"taken.m3u"});
 }

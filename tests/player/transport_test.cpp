@@ -25,6 +25,24 @@ TEST_F(Transport, FirstPlaySendsABareCloseAndNothingSelectedPlaysNothing) {
   EXPECT_EQ(Sent(), (Commands{"close ", "open \"\"", "play \"\""}));
   EXPECT_EQ(engine_->openDevices(), 0);
   EXPECT_TRUE(T().Timer1().isActive());  // runs on although nothing opened
+  EXPECT_FALSE(T().DeviceOpen());
+}
+
+TEST_F(Transport, TicksSendNothingWhileNoDeviceIsOpen) {
+  // A path no file has (a long line of a hostile playlist, say): the open fails, and the ticks
+  // do not rebuild and send their queries over it again and again.
+  Start({"/m/" + std::string(4000, 'x')});
+  PlayEntry(0);
+  EXPECT_FALSE(T().DeviceOpen());
+  for (int i = 0; i < 3; ++i) T().PositionTick();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(T().LengthSeconds(), 0);
+  // The next entry that opens brings the queries back.
+  Start({"/m/a.mp3"});
+  PlayEntry(0);
+  EXPECT_TRUE(T().DeviceOpen());
+  T().PositionTick();
+  EXPECT_EQ(Sent().size(), 5u);
 }
 
 TEST_F(Transport, OperandDropsOuterSpacesOnly) {
@@ -98,7 +116,7 @@ TEST_F(Transport, StopClosesAndTheAdvanceThenHolds) {
   T().PositionTick();
   EXPECT_EQ(T().LengthSeconds(), 0);
   T().AdvanceTick();
-  EXPECT_EQ(Sent().size(), 5u);  // the tick's own queries only
+  EXPECT_TRUE(Sent().empty());  // the tick asks nothing of the closed device
 }
 
 TEST_F(Transport, RetrocederPlaysThePreviousEntryOnlyBelowTheTop) {
@@ -152,6 +170,10 @@ TEST_F(Transport, TheVideoWindowsCloseBoxEndsTheEntryAsParar) {
     EXPECT_EQ(T().PositionSeconds(), 7);
     EXPECT_EQ(T().LengthSeconds(), 0);
     T().AdvanceTick();
+    EXPECT_FALSE(T().DeviceOpen());
+    T().PositionTick();  // asks nothing more
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(T().PositionSeconds(), 7);
     T().PlayAction(0);  // and "Tocar" opens the entry afresh
     EXPECT_EQ(Sent(), (Commands{"close " + A, "open " + A, "play " + A}));
     EXPECT_TRUE(T().IsPlaying());

@@ -1,50 +1,23 @@
 // The recorder window against the real PulseAudio test server: a tone played into the null
 // sink is recorded from its monitor, and an independent reader (libsndfile) finds in the file
-// the tone's frequency, the chosen rate and channel count, and the recorded length.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// the tone's frequency, the chosen rate and channel count, and the recorded length; the device
+// list follows the server; a stall longer than the server holds shows the lost time.
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/core/wave_format.h"
 #include "recorder_fixture.h"
+#include "support/tone_player.h"
 
 namespace melvora {
 namespace {
 
 using testing::RecorderFixture;
-
-// A tone played into the null sink by pacat, from sox, for as long as the object lives.
-class TonePlayer {
- public:
-  TonePlayer(int frequency, int seconds) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      const std::string cmd = "sox -q -n -r 44100 -c 2 -b 16 -e signed -t raw - synth " +
-                              std::to_string(seconds) + " sine " + std::to_string(frequency) +
-                              " vol 0.5 | pacat --playback --device=melvora_null --rate=44100 "
-                              "--channels=2 --format=s16le --latency-msec=50";
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid_ > 0) setpgid(pid_, pid_);
-  }
-  ~TonePlayer() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  TonePlayer(const TonePlayer&) = delete;
-  TonePlayer& operator=(const TonePlayer&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
+using testing::TonePlayer;
 
 class RecorderPulse : public RecorderFixture {
  protected:
@@ -213,6 +186,41 @@ TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
   EXPECT_FALSE(RecordingNow());
   EXPECT_TRUE(boxes.empty());
   const auto sf = testing::ReadWithSndfile(dir.file("hotplug.wav"));
+  ASSERT_TRUE(sf.ok);
+  EXPECT_GT(sf.samples.size(), 0u);
+}
+
+// The user-interface thread stuck for 13 s while recording the bursty sine source: more than
+// the stream holds for the window (10 s), so sound is lost, and the third panel says how much.
+TEST_F(RecorderPulse, AStallLongerThanTheServerHoldsShowsTheLostTime) {
+  MELVORA_NEED_PULSE();
+  Open();
+  w->tmrVis().start();  // the status bar is brought up to date by the display timer
+  auto* devices = Child<QComboBox>("cboDev");
+  const int sine = devices->findText("Sine source at 440 Hz");
+  ASSERT_GE(sine, 0);
+  ChooseDevice(sine);
+  const std::string path = dir.file("stall.wav");
+  SetFile(path);
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  ASSERT_TRUE(testing::RunUntil([&] { return w->RecordedMs() > 0; }, 5000));
+  QLabel* lost = Child<QLabel>("Panels(3)");
+  EXPECT_TRUE(lost->isHidden());
+
+  std::this_thread::sleep_for(std::chrono::seconds(13));
+  EXPECT_TRUE(testing::RunUntil([&] { return !lost->isHidden(); }, 3000));
+  const auto match = QRegularExpression(QStringLiteral("^Perdido: (\\d+),(\\d) s$")).match(lost->text());
+  ASSERT_TRUE(match.hasMatch()) << lost->text().toStdString();
+  const double seconds = match.captured(1).toInt() + match.captured(2).toInt() / 10.0;
+  std::printf("a 13 s stall: %s\n", lost->text().toStdString().c_str());
+  EXPECT_GE(seconds, 1.0);
+  EXPECT_LE(seconds, 7.0);
+  Press("cmdDo");
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_FALSE(lost->isHidden());  // it stays until the next start
+  EXPECT_TRUE(boxes.empty());
+  const auto sf = testing::ReadWithSndfile(path);
   ASSERT_TRUE(sf.ok);
   EXPECT_GT(sf.samples.size(), 0u);
 }

@@ -44,5 +44,25 @@ TEST(LostText, OneDecimalWithACommaHalvesToEven) {
   for (const Case& c : cases) EXPECT_EQ(LostText(c.ms), c.text) << c.ms;
 }
 
+TEST(TimeLeft, WholeSecondsOfRoomNeverMoreThanThereIs) {
+  struct Case {
+    uint64_t bytes;
+    uint32_t rate;
+    uint64_t seconds;
+    const char* text;
+  };
+  const Case cases[] = {{0, 176400, 0, "0:00"},
+                        {176399, 176400, 0, "0:00"},           // not quite a second
+                        {176400ull * 581, 176400, 581, "9:41"},
+                        {176400ull * 600 - 1, 176400, 599, "9:59"},
+                        {176400ull * 59 + 176399, 176400, 59, "0:59"},
+                        {5'000'000'000ull, 16000, 312500, "5208:20"},  // no hours field
+                        {123456, 0, 0, "0:00"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SecondsOfRoom(c.bytes, c.rate), c.seconds) << c.bytes;
+    EXPECT_EQ(TimeLeftText(SecondsOfRoom(c.bytes, c.rate)), c.text) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace melvora

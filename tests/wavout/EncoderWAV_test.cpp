@@ -84,8 +84,8 @@ TEST(EncoderWAV, EmptyEncodingIsThe46ByteFile) {
   const auto path = dir.file("empty.wav");
   EncoderWAV e;
   ASSERT_EQ(e.EncoderInit(44100, 2, path), 0);
-  // The placeholder is there while recording: zeros until the end.
-  EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(46, 0));
+  // While recording, the file is already the header of an empty file.
+  EXPECT_EQ(ReadBytes(path), PcmHeader(0));
   ASSERT_EQ(e.EncoderClose(), 0);
   EXPECT_EQ(ReadBytes(path), PcmHeader(0));
 }
@@ -184,7 +184,7 @@ TEST(EncoderWAV, SecondInitFinishesTheFirstFile) {
   ASSERT_EQ(e.Encode(a.data(), 800, used), 0);
   ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("b.wav")), 0);
   EXPECT_EQ(ReadBytes(dir.file("a.wav")), Cat({PcmHeader(800), a}));
-  EXPECT_EQ(ReadBytes(dir.file("b.wav")), std::vector<uint8_t>(46, 0));
+  EXPECT_EQ(ReadBytes(dir.file("b.wav")), PcmHeader(0));
   EXPECT_EQ(e.EncoderClose(), 0);
   EXPECT_EQ(e.EncoderClose(), 2);
   EXPECT_EQ(ReadBytes(dir.file("b.wav")), PcmHeader(0));

@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/files/file_calls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,13 +37,13 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
   if ((flags & O_TRUNC) != 0 && !wantWrite) return INVALID_HANDLE_VALUE;
   int fd;
   do {
-    fd = ::open(path, flags, 0666);
+    fd = fileCalls()->Open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   // A directory opens read-only on POSIX; it is not a file this service writes or reads.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (fileCalls()->Stat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    fileCalls()->Close(fd);
     return INVALID_HANDLE_VALUE;
   }
   return fd;
@@ -52,9 +54,10 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
   if (written != nullptr) *written = 0;
   if (file < 0 || (buffer == nullptr && count > 0)) return 0;
   const auto* p = static_cast<const unsigned char*>(buffer);
+  const auto calls = fileCalls();
   DWORD done = 0;
   while (done < count) {
-    const ssize_t n = ::write(static_cast<int>(file), p + done, count - done);
+    const ssize_t n = calls->Write(static_cast<int>(file), p + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written != nullptr) *written = done;
@@ -65,6 +68,18 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
   }
   if (written != nullptr) *written = done;
   return done == count ? 1 : 0;
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+  if (file < 0) return 0;
+  const auto calls = fileCalls();
+  const off_t pos = calls->Seek(static_cast<int>(file), 0, SEEK_CUR);
+  if (pos < 0) return 0;
+  int rc;
+  do {
+    rc = calls->Truncate(static_cast<int>(file), pos);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 1 : 0;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
@@ -88,7 +103,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     move = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
                                 static_cast<uint32_t>(distance));
   }
-  const off_t pos = ::lseek(static_cast<int>(file), static_cast<off_t>(move), whence);
+  const off_t pos = fileCalls()->Seek(static_cast<int>(file), static_cast<off_t>(move), whence);
   if (pos < 0) {
     if (distanceHigh != nullptr) *distanceHigh = -1;
     return INVALID_SET_FILE_POINTER;
@@ -100,7 +115,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   struct stat st {};
-  if (file < 0 || ::fstat(static_cast<int>(file), &st) != 0) {
+  if (file < 0 || fileCalls()->Stat(static_cast<int>(file), &st) != 0) {
     if (sizeHigh != nullptr) *sizeHigh = 0;
     return INVALID_FILE_SIZE;
   }
@@ -109,10 +124,19 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL FlushFileBuffers(HANDLE file) {
+  if (file < 0) return 0;
+  int rc;
+  do {
+    rc = fileCalls()->Sync(static_cast<int>(file));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 1 : 0;
+}
+
 BOOL CloseHandle(HANDLE file) {
   if (file < 0) return 0;
   // close() releases the descriptor even when it reports EINTR on Linux: never retry.
-  return ::close(static_cast<int>(file)) == 0 ? 1 : 0;
+  return fileCalls()->Close(static_cast<int>(file)) == 0 ? 1 : 0;
 }
 
 }  // namespace melvora::platform

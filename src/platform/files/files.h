@@ -9,9 +9,11 @@
 //    so callers still say what they allow, and change nothing: POSIX files are always shared.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
+//  - SetEndOfFile cuts the file at the current position (a short write's partial block).
 //  - SetFilePointer and GetFileSize return the low 32 bits; pass a high-part pointer for the
 //    full 64-bit value.
 //  - UniqueFile owns a handle and closes it when it dies.
+//  - The system calls underneath can be replaced (file_calls.h), so tests see what was done.
 #include <cstdint>
 
 #include "platform/core/integer_types.h"
@@ -47,6 +49,9 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD shareMode,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
                void* overlapped);
+// Makes the current position the end of the file: anything after it is cut off. Fails (0) for
+// a file that cannot be truncated (a device, a pipe).
+BOOL SetEndOfFile(HANDLE file);
 // Moves the position by distance (plus *distanceHigh << 32 when given) from method's origin.
 // Returns the low 32 bits of the new position (high bits into *distanceHigh when given), or
 // INVALID_SET_FILE_POINTER on failure. With a high part, failure is told apart from a position
@@ -54,6 +59,9 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written,
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Low 32 bits of the size; the high 32 bits into *sizeHigh when given.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+// The file's data and size reach the disk before it returns (it may take a while on a slow
+// device). Fails (0) for a handle that cannot be flushed, such as a pipe or a device file.
+BOOL FlushFileBuffers(HANDLE file);
 BOOL CloseHandle(HANDLE file);
 
 namespace detail {

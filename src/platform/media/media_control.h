@@ -17,6 +17,10 @@
 //    "milliseconds" or "frames" as set.
 //  - A device plays to its end (or the stop point of "play ... to n") and then stands there,
 //    mode "stopped", position = that point; a "play" there plays nothing further.
+//  - No command waits on the engine for long, whatever the sound server does: open returns
+//    within 3 s, every other command within about a second. An engine that stops answering
+//    leaves its device in mode "not ready": the commands that move it fail at once with
+//    MCIERR_DEVICE_NOT_READY, and closing it does not wait for the engine.
 // The command language itself is described in media_command.h.
 #include <cstdint>
 #include <memory>

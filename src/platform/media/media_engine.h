@@ -62,8 +62,9 @@ class MediaEngine {
   virtual ~MediaEngine() = default;
 
   // Opens the file named by path (the element name of the open command, as the caller wrote it)
-  // and returns when it has loaded, position 0 and not playing. On failure returns null and
-  // sets error (MCIERR_FILE_NOT_FOUND, MCIERR_INVALID_FILE, ...).
+  // and returns when it has loaded, position 0 and not playing; an engine that stops answering
+  // while it opens gives a device that is not ready. On failure returns null and sets error
+  // (MCIERR_FILE_NOT_FOUND, MCIERR_INVALID_FILE, ...).
   virtual std::unique_ptr<MediaPlayback> open(const std::string& path, MCIERROR& error) = 0;
 };
 

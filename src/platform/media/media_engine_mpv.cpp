@@ -12,15 +12,31 @@
 #include "platform/media/media_local_file.h"
 #include "platform/media/media_mpv_handle.h"
 #include "platform/media/media_mpv_outputs.h"
+#include "platform/media/media_mpv_replies.h"
 
 namespace melvora::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A seek on a local file completes in a few milliseconds; this only bounds a stuck decoder.
 constexpr int kSeekTimeoutMs = 1000;
+
+// Every request to a player is sent without waiting on its thread, and its answer is awaited
+// for this long at most. The player's thread answers between two steps of its own work, within
+// milliseconds, unless a step hangs: its audio output waits on a sound server that stopped
+// answering for the server's own timeout (30 s per output tried). A player that does not answer
+// in time is taken as stuck.
+constexpr int kReplyTimeoutMs = 1000;
+
+// At open, a player that has loaded its file but not yet started by this long before the open
+// deadline is asked for its duration, to learn in time whether it still answers.
+constexpr int kOpenProbeMs = 500;
+
+// Reply numbers of the requests made at open; a player's own requests count on from
+// kFirstPlaybackReply.
+constexpr uint64_t kOpenLoadReply = 1;
+constexpr uint64_t kOpenDurationReply = 2;
+constexpr uint64_t kFirstPlaybackReply = 16;
 
 // The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
 // does not know, which is harmless here.
@@ -36,20 +52,21 @@ int64_t toMs(double seconds) {
   return ms >= kMaxMs ? static_cast<int64_t>(kMaxMs) : static_cast<int64_t>(ms);
 }
 
-int remainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<int64_t>(left.count(), 0));
-}
 
 // The properties a player reports by itself. Each observation carries a generation in its
 // reply number (generation * kObservedKinds + kind), so that after a seek no report made before
 // it can be taken for a new one.
 enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kObservedKinds = 2 };
 
+// A player that stopped answering (stuck) stays not ready: nothing more is asked of it, so every
+// later command fails at once, and closing the device leaves its finish to a thread of its own
+// (media_mpv_handle.h).
 class MpvPlayback : public MediaPlayback {
  public:
-  MpvPlayback(MpvHandle handle, int64_t lengthMs)
+  // answering false: the player already missed a deadline at open.
+  MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering)
       : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {
+    if (!answering) markStuck();
     observe(0);
   }
 
@@ -87,7 +104,7 @@ class MpvPlayback : public MediaPlayback {
     // The engine itself ends playback at the stop point, so no sound goes past it while no
     // command comes; update() still looks, for an engine that did not take the point.
     setStopPoint(untilMs_ < lengthMs_ ? secondsText(untilMs_) : "none");
-    if (!setFlag("pause", false)) return MCIERR_HARDWARE;
+    if (!setFlag("pause", false)) return failure();
     startedAt_ = heldAt_.value_or(enginePositionMs_);
     heldAt_.reset();
     playing_ = true;
@@ -99,7 +116,7 @@ class MpvPlayback : public MediaPlayback {
     if (!ready_) return MCIERR_DEVICE_NOT_READY;
     if (!playing_) return MCI_NO_ERROR;
     const int64_t at = positionMs();
-    if (!setFlag("pause", true)) return MCIERR_HARDWARE;
+    if (!setFlag("pause", true)) return failure();
     playing_ = false;
     // While halted the position is where it stopped; reading it back from the engine would
     // only add the rounding of its audio frames.
@@ -111,10 +128,10 @@ class MpvPlayback : public MediaPlayback {
     update();
     if (!ready_) return MCIERR_DEVICE_NOT_READY;
     ms = std::clamp<int64_t>(ms, 0, lengthMs_);
-    if (!setFlag("pause", true)) return MCIERR_HARDWARE;
+    if (!setFlag("pause", true)) return failure();
     playing_ = false;
     setStopPoint("none");  // a target beyond an old stop point would read as the end
-    if (!seekEngine(ms)) return MCIERR_HARDWARE;
+    if (!seekEngine(ms)) return failure();
     heldAt_ = ms;
     return MCI_NO_ERROR;
   }
@@ -162,6 +179,9 @@ class MpvPlayback : public MediaPlayback {
           eofReached_ = *static_cast<const int*>(p->data) != 0;
         return;
       }
+      case MPV_EVENT_PLAYBACK_RESTART:
+        restarted_ = true;
+        return;
       // With keep-open the file stays loaded at its end; an end-file means the player has lost
       // it (decoder failure). The player shuts down only when the user closed its window: its
       // close box is bound to quit, and nothing else here asks it to.
@@ -200,7 +220,7 @@ class MpvPlayback : public MediaPlayback {
     playing_ = false;
     heldAt_ = ms;
     setStopPoint("none");
-    if (ms < lengthMs_ && !seekEngine(ms)) return MCIERR_HARDWARE;
+    if (ms < lengthMs_ && !seekEngine(ms)) return failure();
     return MCI_NO_ERROR;
   }
 
@@ -214,35 +234,66 @@ class MpvPlayback : public MediaPlayback {
 
   // Where the engine ends playback by itself: seconds, or "none" for the end of the file.
   void setStopPoint(const std::string& seconds) {
-    mpv_set_property_string(handle_.get(), "end", seconds.c_str());
+    if (stuck_) return;
+    const char* text = seconds.c_str();
+    const uint64_t reply = nextReply_++;
+    if (mpv_set_property_async(handle_.get(), reply, "end", MPV_FORMAT_STRING, &text) < 0) return;
+    answered(reply);
   }
 
   bool seekEngine(int64_t ms) {
+    if (stuck_) return false;
     const std::string target = secondsText(ms);
     std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(handle_.get(), cmd.data()) < 0) return false;
+    restarted_ = false;
+    const uint64_t reply = nextReply_++;
+    if (mpv_command_async(handle_.get(), reply, cmd.data()) < 0 || !answered(reply)) return false;
     waitForSeek();
     observe(ms);
     return true;
   }
 
+  // The seek has taken effect once the player restarts playback from its target. A decoder that
+  // takes longer only leaves the position to its next report.
   void waitForSeek() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kSeekTimeoutMs);
-    for (;;) {
+    while (!restarted_ && ready_) {
       const int left = remainingMs(deadline);
       if (left == 0) return;
       const mpv_event* ev = mpv_wait_event(handle_.get(), left / 1000.0);
-      if (ev->event_id == MPV_EVENT_NONE) continue;
-      if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART) return;
-      handleEvent(*ev);
-      if (!ready_) return;
+      if (ev->event_id != MPV_EVENT_NONE) handleEvent(*ev);
     }
   }
 
   bool setFlag(const char* name, bool value) {
+    if (stuck_) return false;
     int v = value ? 1 : 0;
-    return mpv_set_property(handle_.get(), name, MPV_FORMAT_FLAG, &v) >= 0;
+    const uint64_t reply = nextReply_++;
+    if (mpv_set_property_async(handle_.get(), reply, name, MPV_FORMAT_FLAG, &v) < 0) return false;
+    return answered(reply);
   }
+
+  // Whether the player carried out the request numbered reply; one that gives no answer within
+  // kReplyTimeoutMs is stuck.
+  bool answered(uint64_t reply) {
+    const mpv_event* ev = awaitMpvReply(
+        handle_.get(), reply, Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs),
+        [this](const mpv_event& e) { handleEvent(e); });
+    if (!ev) {
+      markStuck();
+      return false;
+    }
+    return ev->error >= 0;
+  }
+
+  void markStuck() {
+    stuck_ = true;
+    ready_ = false;
+    playing_ = false;
+  }
+
+  // What a request that failed makes of its command.
+  MCIERROR failure() const { return stuck_ ? MCIERR_DEVICE_NOT_READY : MCIERR_HARDWARE; }
 
   MpvHandle handle_;
   const int64_t lengthMs_;
@@ -259,6 +310,10 @@ class MpvPlayback : public MediaPlayback {
   bool playing_ = false;
   bool ready_ = true;
   bool closedByUser_ = false;
+  bool stuck_ = false;
+  // Set by the player's report that it restarted playback (after a seek).
+  bool restarted_ = false;
+  uint64_t nextReply_ = kFirstPlaybackReply;
 };
 
 // Options set before the player starts. Each one keeps the player's behaviour ours: no files
@@ -302,6 +357,7 @@ constexpr std::array<std::pair<const char*, const char*>, 24> kFixedOptions{{
 MpvMediaEngine::MpvMediaEngine(MpvEngineOptions options) : options_(options) {}
 
 std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCIERROR& error) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
   std::string file;
   error = resolveLocalMediaFile(path, file);
   if (error != MCI_NO_ERROR) return nullptr;
@@ -337,41 +393,76 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
   for (int id = MPV_EVENT_NONE + 1; id <= kLastEventId; ++id)
     mpv_request_event(handle.get(), static_cast<mpv_event_id>(id), 0);
   for (mpv_event_id id : {MPV_EVENT_FILE_LOADED, MPV_EVENT_END_FILE, MPV_EVENT_PLAYBACK_RESTART,
-                          MPV_EVENT_PROPERTY_CHANGE})
+                          MPV_EVENT_PROPERTY_CHANGE, MPV_EVENT_COMMAND_REPLY,
+                          MPV_EVENT_SET_PROPERTY_REPLY, MPV_EVENT_GET_PROPERTY_REPLY})
     mpv_request_event(handle.get(), id, 1);
 
   std::array<const char*, 4> load{"loadfile", file.c_str(), "replace", nullptr};
-  if (mpv_command(handle.get(), load.data()) < 0) {
+  if (mpv_command_async(handle.get(), kOpenLoadReply, load.data()) < 0) {
     error = MCIERR_INVALID_FILE;
     return nullptr;
   }
 
-  // Waits on this thread for the file to load and its first frame to be decoded (the player
-  // then stands paused at 0, and no event of the loading is left to be taken for a later
-  // seek's), or for it to fail. No callback ever runs on mpv's threads.
-  const auto deadline = Clock::now() + std::chrono::milliseconds(options_.openTimeoutMs);
+  // Waits on this thread, never past the deadline, for the file to load and its first frame to
+  // be decoded (the player then stands paused at 0, and no event of the loading is left to be
+  // taken for a later seek's), or for it to fail; then for the player to tell the file's
+  // duration. A player that has loaded but not started by the probe time is asked at once: it
+  // may only be slow, or stuck in its audio output, which a sound server that stopped answering
+  // holds for far longer than an open may take. One that loaded but gives no duration in time
+  // becomes a device that is not ready. No callback ever runs on mpv's threads.
+  const auto probeAt = deadline - std::chrono::milliseconds(kOpenProbeMs);
   bool loaded = false;
-  for (;;) {
-    const int left = remainingMs(deadline);
-    if (left == 0) {
-      if (loaded) break;  // loaded, only slow to start: usable all the same
-      error = MCIERR_INVALID_FILE;
-      return nullptr;
+  bool started = false;
+  bool asked = false;
+  std::optional<double> duration;
+  while (!duration) {
+    if (loaded && !asked && (started || Clock::now() >= probeAt)) {
+      if (mpv_get_property_async(handle.get(), kOpenDurationReply, "duration",
+                                 MPV_FORMAT_DOUBLE) < 0)
+        break;
+      asked = true;
     }
+    const bool probing = loaded && !asked;  // waits no longer than the probe time
+    const int left = remainingMs(probing ? probeAt : deadline);
+    if (left == 0 && !probing) break;
     const mpv_event* ev = mpv_wait_event(handle.get(), left / 1000.0);
-    if (ev->event_id == MPV_EVENT_FILE_LOADED) loaded = true;
-    if (ev->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) break;
-    if (ev->event_id == MPV_EVENT_END_FILE || ev->event_id == MPV_EVENT_SHUTDOWN) {
-      // Includes a file that named other files (a playlist): that is not a media file here.
-      error = MCIERR_INVALID_FILE;
-      return nullptr;
+    switch (ev->event_id) {
+      case MPV_EVENT_FILE_LOADED:
+        loaded = true;
+        break;
+      case MPV_EVENT_PLAYBACK_RESTART:
+        started = loaded;
+        break;
+      case MPV_EVENT_COMMAND_REPLY:
+        if (ev->reply_userdata == kOpenLoadReply && ev->error < 0) {
+          error = MCIERR_INVALID_FILE;
+          return nullptr;
+        }
+        break;
+      case MPV_EVENT_GET_PROPERTY_REPLY: {
+        if (ev->reply_userdata != kOpenDurationReply) break;
+        const auto* p = static_cast<const mpv_event_property*>(ev->data);
+        duration = ev->error >= 0 && p->format == MPV_FORMAT_DOUBLE
+                       ? *static_cast<const double*>(p->data)
+                       : 0.0;
+        break;
+      }
+      case MPV_EVENT_END_FILE:
+      case MPV_EVENT_SHUTDOWN:
+        // Includes a file that named other files (a playlist): that is not a media file here.
+        error = MCIERR_INVALID_FILE;
+        return nullptr;
+      default:
+        break;
     }
   }
-
-  double duration = 0;
-  if (mpv_get_property(handle.get(), "duration", MPV_FORMAT_DOUBLE, &duration) < 0) duration = 0;
+  if (!loaded) {
+    error = MCIERR_INVALID_FILE;
+    return nullptr;
+  }
   error = MCI_NO_ERROR;
-  return std::make_unique<MpvPlayback>(std::move(handle), toMs(duration));
+  return std::make_unique<MpvPlayback>(std::move(handle), toMs(duration.value_or(0.0)),
+                                       duration.has_value());
 }
 
 }  // namespace melvora::platform

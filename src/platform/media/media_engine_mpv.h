@@ -8,7 +8,9 @@
 //
 // Threads: all calls on the user-interface thread. libmpv's own threads never call back into
 // us; the engine takes each player's events (its reports of position and end among them) when
-// a command touches its device.
+// a command touches its device. Every request is sent without blocking and its answer awaited
+// with a deadline, so no call waits on a player's thread for longer than a second (an open for
+// longer than its timeout).
 #include <memory>
 #include <string>
 
@@ -25,7 +27,9 @@ struct MpvEngineOptions {
   // With audioOutput: the outputs to try, in libmpv's "ao" list form ("pulse"); empty for the
   // list above.
   std::string audioDrivers;
-  // How long open waits for the file to load before giving up.
+  // How long open may take, whatever the engine or the sound server does: a file not loaded by
+  // then is refused; a player that loaded it but no longer answers (its audio output waiting on
+  // a sound server that stopped answering) becomes a device that is not ready.
   int openTimeoutMs = 3000;
 };
 

@@ -6,6 +6,8 @@
 // Contract: all calls on the user-interface thread. Records carry their own size in cbStruct;
 // a wrong size or a missing array is refused with MMSYSERR_INVALPARAM and writes nothing.
 // Control values are 32-bit unsigned: volumes in 0..65535, selection items 0 or 1.
+// No call waits on the sound server for longer than its deadline (platform/pulse): a server
+// that does not answer in time fails the call, and the mixer's later calls fail at once.
 #include <cstdint>
 #include <memory>
 

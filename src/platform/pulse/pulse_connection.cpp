@@ -1,15 +1,33 @@
 #include "platform/pulse/pulse_connection.h"
 
+#include <pulse/rtclock.h>
+
+#include <chrono>
 #include <mutex>
 
 namespace melvora::platform {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::mutex g_mutex;
 std::shared_ptr<PulseConnection> g_connection;  // guarded by g_mutex
+Clock::time_point g_quietUntil;                 // guarded by g_mutex
 
 void contextState(pa_context*, void* userdata) {
   pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+}
+
+// A timer on the main loop that wakes the waiter at its deadline.
+struct Alarm {
+  pa_threaded_mainloop* loop;
+  bool rang = false;  // with the lock held
+};
+
+void ring(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata) {
+  auto* alarm = static_cast<Alarm*>(userdata);
+  alarm->rang = true;
+  pa_threaded_mainloop_signal(alarm->loop, 0);
 }
 
 }  // namespace
@@ -20,9 +38,11 @@ std::shared_ptr<PulseConnection> PulseConnection::Get() {
     PulseConnection::Lock l(*g_connection);
     if (g_connection->Good()) return g_connection;
   }
+  g_connection.reset();
+  if (Clock::now() < g_quietUntil) return nullptr;
   std::shared_ptr<PulseConnection> c(new PulseConnection());
   if (!c->connect()) {
-    g_connection.reset();
+    if (c->broken_) g_quietUntil = Clock::now() + std::chrono::milliseconds(kPulseRetryAfterMs);
     return nullptr;
   }
   g_connection = c;
@@ -38,12 +58,11 @@ bool PulseConnection::connect() {
   if (pa_threaded_mainloop_start(loop_) < 0) return false;
   Lock lock(*this);
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-  for (;;) {
-    pa_context_state_t s = pa_context_get_state(context_);
-    if (s == PA_CONTEXT_READY) return true;
-    if (!PA_CONTEXT_IS_GOOD(s)) return false;
-    pa_threaded_mainloop_wait(loop_);
-  }
+  return WaitUntil([this] {
+    const pa_context_state_t s = pa_context_get_state(context_);
+    if (s == PA_CONTEXT_READY) return Progress::Done;
+    return PA_CONTEXT_IS_GOOD(s) ? Progress::Waiting : Progress::Failed;
+  });
 }
 
 PulseConnection::~PulseConnection() {
@@ -57,21 +76,39 @@ PulseConnection::~PulseConnection() {
 }
 
 bool PulseConnection::Good() const {
-  return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+  return context_ && !broken_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseConnection::WaitUntil(const std::function<Progress()>& progress) {
+  Alarm alarm{loop_};
+  pa_time_event* timer = pa_context_rttime_new(
+      context_, pa_rtclock_now() + static_cast<pa_usec_t>(kPulseDeadlineMs) * PA_USEC_PER_MSEC,
+      ring, &alarm);
+  if (!timer) {  // no deadline to be had: no wait
+    broken_ = true;
+    return false;
+  }
+  Progress p = progress();
+  while (p == Progress::Waiting) {
+    if (alarm.rang) {
+      broken_ = true;
+      break;
+    }
+    pa_threaded_mainloop_wait(loop_);
+    p = progress();
+  }
+  pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+  return p == Progress::Done;
 }
 
 bool PulseConnection::Wait(pa_operation* op) {
   if (!op) return false;
-  bool done = false;
-  for (;;) {
-    pa_operation_state_t s = pa_operation_get_state(op);
-    if (s == PA_OPERATION_DONE) {
-      done = true;
-      break;
-    }
-    if (s == PA_OPERATION_CANCELLED || !Good()) break;
-    pa_threaded_mainloop_wait(loop_);
-  }
+  const bool done = WaitUntil([this, op] {
+    const pa_operation_state_t s = pa_operation_get_state(op);
+    if (s == PA_OPERATION_DONE) return Progress::Done;
+    return s == PA_OPERATION_CANCELLED || !Good() ? Progress::Failed : Progress::Waiting;
+  });
+  if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
   pa_operation_unref(op);
   return done;
 }

@@ -4,8 +4,17 @@
 //
 // Locking: every libpulse call is made with the main loop locked (Lock). Callbacks run on the
 // main loop's thread with the lock held; they never wait for the user-interface thread.
+//
+// Deadlines: no wait on the server lasts longer than kPulseDeadlineMs. A server that stops
+// answering (stopped, hung on a device, restarting) would otherwise hold the caller — the
+// user-interface thread — for the library's own timeout of 30 s per request. A connection
+// whose wait ran out is broken for good: Good() turns false for every holder, so whatever else
+// they ask of it fails at once, and the next Get() makes a new one. A new connection that
+// misses its own deadline makes Get() answer "no server" at once for kPulseRetryAfterMs, so a
+// caller that polls (the recorder's device list) is not held again at every poll.
 #include <pulse/pulseaudio.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +36,9 @@ struct PulseSource {
   std::vector<PulsePort> ports;  // server order
   std::string activePort;        // empty when the source has no ports
 };
+
+constexpr int kPulseDeadlineMs = 1500;
+constexpr int kPulseRetryAfterMs = 5000;
 
 class PulseConnection {
  public:
@@ -51,9 +63,16 @@ class PulseConnection {
   pa_context* context() const { return context_; }
   bool Good() const;  // with the lock held
 
-  // Waits, lock held, until op completes or the connection fails; unrefs op. False when the
+  // Waits, lock held, until op completes, the connection fails or the deadline passes; unrefs
+  // op, cancelling it when it did not complete (its callback then never runs). False when the
   // operation did not complete.
   bool Wait(pa_operation* op);
+
+  // What a condition waited for says each time the main loop wakes the waiter.
+  enum class Progress { Waiting, Done, Failed };
+  // Waits, lock held, until progress() says Done or Failed, or the deadline passes (the
+  // connection is then broken). True for Done.
+  bool WaitUntil(const std::function<Progress()>& progress);
   // Wakes a waiter (from a callback).
   void Signal() { pa_threaded_mainloop_signal(loop_, 0); }
 
@@ -66,6 +85,7 @@ class PulseConnection {
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool broken_ = false;  // with the lock held: a wait ran out
 };
 
 }  // namespace melvora::platform

@@ -14,6 +14,10 @@
 //    (MMSYSERR_NODRIVER); stop, reset, unprepare and close still work.
 //  - A caller polling WHDR_DONE from the user-interface thread reads the flags with
 //    WaveHeaderFlags, since the backend thread writes them.
+//  - No call waits on the sound server for longer than its deadline (platform/pulse, 1.5 s).
+//    A server that does not answer in time fails open and start (MMSYSERR_NODRIVER); stop,
+//    reset and close then ask nothing more of it and return at once, so a recording always
+//    stops within 2 s.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -69,30 +69,36 @@ class PulseStream : public WaveInStream {
                                  flags) < 0) {
       return MMSYSERR_ALLOCATED;
     }
-    for (;;) {
-      pa_stream_state_t s = pa_stream_get_state(stream_);
-      if (s == PA_STREAM_READY) {
-        spec_ = ss;
-        // The server may grant less than asked (it caps every queue): what it granted is
-        // what fills up.
-        if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
-          maxlength_ = got->maxlength;
-          fragsize_ = got->fragsize;
-        }
-        return MMSYSERR_NOERROR;
-      }
-      if (!PA_STREAM_IS_GOOD(s)) return MMSYSERR_ALLOCATED;
-      pa_threaded_mainloop_wait(connection_->loop());
+    const bool ready = connection_->WaitUntil([this] {
+      const pa_stream_state_t s = pa_stream_get_state(stream_);
+      if (s == PA_STREAM_READY) return PulseConnection::Progress::Done;
+      return PA_STREAM_IS_GOOD(s) && connection_->Good() ? PulseConnection::Progress::Waiting
+                                                           : PulseConnection::Progress::Failed;
+    });
+    // A server that did not answer in time is as good as none.
+    if (!ready) return connection_->Good() ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
+    spec_ = ss;
+    // The server may grant less than asked (it caps every queue): what it granted is what
+    // fills up.
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
+      maxlength_ = got->maxlength;
+      fragsize_ = got->fragsize;
     }
+    return MMSYSERR_NOERROR;
   }
 
+  // Start and Stop wait on the server for one request at most (pulse_connection.h): on a
+  // connection that broke, Start fails and Stop only stops taking sound, at once.
   MMRESULT Start() override {
     PulseConnection::Lock lock(*connection_);
-    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return MMSYSERR_NODRIVER;
+    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY || !connection_->Good())
+      return MMSYSERR_NODRIVER;
     running_ = true;
     fullSince_.reset();
-    if (!connection_->Wait(pa_stream_cork(stream_, 0, &PulseStream::successCallback, this)))
-      return MMSYSERR_ERROR;
+    if (!connection_->Wait(pa_stream_cork(stream_, 0, &PulseStream::successCallback, this))) {
+      running_ = false;
+      return connection_->Good() ? MMSYSERR_ERROR : MMSYSERR_NODRIVER;
+    }
     return MMSYSERR_NOERROR;
   }
 
@@ -102,7 +108,8 @@ class PulseStream : public WaveInStream {
     endFullSpell();
     running_ = false;
     if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
-      connection_->Wait(pa_stream_cork(stream_, 1, &PulseStream::successCallback, this));
+      if (connection_->Good())
+        connection_->Wait(pa_stream_cork(stream_, 1, &PulseStream::successCallback, this));
       drain(stream_);  // what this run did not take is not the next run's sound
     }
     return MMSYSERR_NOERROR;

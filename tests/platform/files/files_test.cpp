@@ -112,6 +112,20 @@ TEST_F(Files, FullDiskIsAFailedWrite) {
   EXPECT_EQ(written, 0u);
 }
 
+TEST_F(Files, FlushSucceedsOnFilesAndFailsWhereNothingCanBeFlushed) {
+  UniqueFile f(CreateForWrite(path("f.bin")));
+  ASSERT_NE(f.get(), INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_NE(WriteFile(f.get(), "abc", 3, &written, nullptr), 0);
+  EXPECT_EQ(FlushFileBuffers(f.get()), 1);
+  EXPECT_EQ(FlushFileBuffers(INVALID_HANDLE_VALUE), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  UniqueFile reader(fds[0]);
+  UniqueFile writer(fds[1]);
+  EXPECT_EQ(FlushFileBuffers(writer.get()), 0);
+}
+
 TEST_F(Files, UniqueFileMovesOwnership) {
   UniqueFile f(CreateForWrite(path("c.bin")));
   const HANDLE raw = f.get();

@@ -1,0 +1,33 @@
+#pragma once
+// File calls for tests: the real system calls, each one logged with where it acted, so a
+// test can tell which bytes went where and when the file was flushed.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_calls.h"
+
+namespace melvora::platform {
+
+class RecordingFileCalls : public FileCalls {
+ public:
+  struct Call {
+    enum Kind { kWrite, kSync } kind;
+    int fd;
+    int64_t position;           // kWrite: the file position the bytes went to
+    std::vector<uint8_t> bytes;  // kWrite: what was written
+  };
+
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override;
+  int Sync(int fd) override;
+
+  std::vector<Call> Calls() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
+}  // namespace melvora::platform

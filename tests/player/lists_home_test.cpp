@@ -1,0 +1,154 @@
+// Where the lists live: beside a program that may write its folder, in the user's data folder
+// for an installed copy; and the message of a save that failed.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "player/ListsHome.h"
+#include "player/Playlist.h"
+#include "player/player_fixture.h"
+#include "player/readonly_folder.h"
+
+namespace melvora {
+namespace {
+
+// Sets an environment variable for one scope (unset when value is null).
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvironmentValue() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  EnvironmentValue(const EnvironmentValue&) = delete;
+  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::vector<std::string> Entries(const QListWidget& list) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
+  return entries;
+}
+
+TEST(ListsHome, TheDataFolderFollowsTheDesktopsRules) {
+  const struct {
+    const char* dataHome;
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"/d/data", "/h/ana", "/d/data/melvora"},
+      {nullptr, "/h/ana", "/h/ana/.local/share/melvora"},
+      {"", "/h/ana", "/h/ana/.local/share/melvora"},
+      {"relative/data", "/h/ana", "/h/ana/.local/share/melvora"},  // not absolute: ignored
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    EnvironmentValue dataHome("XDG_DATA_HOME", c.dataHome);
+    EnvironmentValue home("HOME", c.home);
+    EXPECT_EQ(UserDataFolder(), c.folder) << (c.dataHome ? c.dataHome : "(unset)");
+  }
+}
+
+class ListsHomeWindow : public PlayerFixture {
+ protected:
+  std::string Data() const { return Folder() + "/data/melvora"; }
+  std::string ReadAt(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ListsHomeWindow, AnInstalledCopyKeepsItsListsInTheUsersDataFolder) {
+  const std::string installed = "/m/a.mp3\r\n/m/b.mp3\r\n";
+  ReadOnlyFolder program(Folder() + "/usr-share", {{"musica.m3u", installed}});
+  if (!program.ready()) GTEST_SKIP() << "cannot make a read-only folder here";
+  const std::string dataHome = Folder() + "/data";
+  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+
+  auto player = std::make_unique<PlayerWindow>(Folder() + "/usr-share", Channel());
+  EXPECT_EQ(player->ListsFolder(), Data());
+  EXPECT_EQ(player->DefaultPlaylistFile(), Data() + "/musica.m3u");
+  EXPECT_TRUE(std::filesystem::is_directory(Data() + "/Playlists"));
+  // The first start takes the installed list as its starting content.
+  EXPECT_EQ(Entries(player->Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"}));
+
+  int messages = 0;
+  player->SetMessageBoxHook([&](QMessageBox&) { ++messages; });
+  player->SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("festa"); });
+  player->findChild<HoverButton*>(QStringLiteral("grava_lista"))->click();
+  EXPECT_EQ(ReadAt(Data() + "/Playlists/festa.m3u"), installed);
+  AppendEntry(player->Lst(), "/m/c.mp3");
+  AppendEntry(player->LstPlay(), "c.mp3");
+  player->Sair();
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(ReadAt(Data() + "/musica.m3u"), installed + "/m/c.mp3\r\n");
+  EXPECT_EQ(ReadAt(program.Path("musica.m3u")), installed);  // the installed list stays as it was
+
+  // The next start reads the user's own list.
+  player = std::make_unique<PlayerWindow>(Folder() + "/usr-share", Channel());
+  EXPECT_EQ(player->Lst().count(), 3);
+}
+
+TEST_F(ListsHomeWindow, AWritableProgramFolderKeepsTheListsBesideTheProgram) {
+  const std::string dataHome = Folder() + "/data";
+  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+  Start("/m/a.mp3\r\n");
+  EXPECT_EQ(W().ListsFolder(), Folder());
+  EXPECT_FALSE(std::filesystem::exists(dataHome));
+}
+
+TEST_F(ListsHomeWindow, ASaveThatFailsIsToldOnceInAMessage) {
+  std::vector<QString> texts;
+  W().SetMessageBoxHook([&](QMessageBox& box) {
+    texts.push_back(box.text());
+    EXPECT_EQ(box.icon(), QMessageBox::Warning);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Melvora"));
+    EXPECT_EQ(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+  });
+  // "Grava" without a Playlists folder.
+  W().SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("x"); });
+  Click("grava_lista");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains(QString::fromStdString(Folder() + "/Playlists/x.m3u")));
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("A pasta não existe.")));
+  // "Sair" with a folder standing where the default list goes.
+  std::filesystem::remove(Folder() + "/musica.m3u");
+  std::filesystem::create_directory(Folder() + "/musica.m3u");
+  W().Sair();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[1].contains(QStringLiteral("Há uma pasta com esse nome.")));
+}
+
+TEST_F(ListsHomeWindow, TheMessageOfAFailedSaveAtTheEndWaitsForNoAnswer) {
+  std::filesystem::remove(Folder() + "/musica.m3u");
+  std::filesystem::create_directory(Folder() + "/musica.m3u");
+  W().show();
+  W().Sair();  // returns: the message does not hold the end up
+  EXPECT_FALSE(W().isVisible());
+  QMessageBox* shown = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) shown = box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->isModal());
+  EXPECT_TRUE(shown->text().startsWith(QStringLiteral("A lista de reprodução não foi gravada em")));
+  // An end that closes every window (a termination signal) closes it too.
+  QApplication::closeAllWindows();
+  EXPECT_FALSE(shown->isVisible());
+}
+
+}  // namespace
+}  // namespace melvora
