@@ -1,9 +1,11 @@
-# melvora_add_tests(DIR <dir> LIBS <targets...> [QT] [PREFIX <prefix>] [LABELS <labels...>])
+# melvora_add_tests(DIR <dir> LIBS <targets...> [QT] [PREFIX <prefix>] [LABELS <labels...>]
+#                   [LAUNCHER <command...>])
 # Makes one test program per <name>_test.cpp in <dir>, named <prefix>_<name> (the prefix is
-# the folder's name unless given). With QT the program runs with a
+# the folder's name unless given). With LAUNCHER, CTest runs the program through that command
+# (for example a private session bus around it). With QT the program runs with a
 # QApplication on the offscreen platform (tests/support/qt_main.cpp); otherwise gtest's own main.
 function(melvora_add_tests)
-  cmake_parse_arguments(T "QT" "DIR;PREFIX" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "DIR;PREFIX" "LIBS;LABELS;LAUNCHER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
@@ -20,7 +22,11 @@ function(melvora_add_tests)
     else()
       target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
     endif()
-    add_test(NAME ${target} COMMAND ${target})
+    if(T_LAUNCHER)
+      add_test(NAME ${target} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${target}>)
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MELVORA_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
       TIMEOUT 600)

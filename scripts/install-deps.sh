@@ -24,6 +24,10 @@ PACKAGES=(
   clang libclang-rt-dev
   # command-line programs the benchmarks and fixture makers compare against
   sox mpv ffmpeg
+  # the program's icon drawn as SVG at build time; the desktop entry's checker
+  qt6-svg-dev desktop-file-utils
+  # a private session bus for the media-keys tests
+  dbus-daemon dbus-bin
   # a real display for the smoke test and screenshots
   xvfb xauth
   # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma

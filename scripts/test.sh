@@ -21,13 +21,14 @@ export MELVORA_REQUIRE_PULSE=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 
-"$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=OFF -DMELVORA_BENCH=ON
+"$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=OFF -DMELVORA_BENCH=ON \
+  -DMELVORA_TESTS=ON
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/support/ubsan.supp"
-"$root/scripts/build.sh" "$root/build-asan" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=ON -DMELVORA_BENCH=OFF \
+"$root/scripts/build.sh" "$root/build-asan" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=ON -DMELVORA_BENCH=OFF -DMELVORA_TESTS=ON \
   -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
 

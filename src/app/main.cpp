@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/InstallWindows.h"
+#include "mpris/MprisService.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
 #include "player/ProgramPicture.h"
@@ -60,11 +64,16 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
+  // The installed desktop entry (melvora.desktop): a Wayland desktop matches the windows to it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("melvora"));
   // Every window and message box carries the program's icon unless it sets its own.
   QApplication::setWindowIcon(melvora::ProgramIcon());
 
   melvora::PlayerWindow window;
   melvora::InstallWindows(window);
+  // Media keys and the desktop's sound menu; without a session bus the program runs without.
+  // Destroyed before the window it refers to.
+  const std::unique_ptr<melvora::MprisService> mpris = melvora::MprisService::Attach(window);
 
   // A logout asks the program to save its work: it ends as "Sair" does, the playlist saved.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
@@ -93,6 +102,15 @@ int main(int argc, char** argv) {
   }
 
   window.show();
+  // Files opened with the program (the desktop's "Open with", the command line) join the
+  // playlist as dropped files do, and the first of them plays. Qt has taken its own options
+  // out of argv already.
+  std::vector<std::string> files(argv + 1, argv + argc);
+  const int firstAdded = window.EntryCount();
+  if (window.AddPaths(files) > 0) {
+    window.SelectIndex(firstAdded);
+    window.Transport().PlayAction(0);
+  }
   const int result = app.exec();
   // An end that came past the window (the loop told to quit) still saves the playlist.
   window.Sair();

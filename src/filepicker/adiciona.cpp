@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "filepicker/DriveList.h"
+#include "filepicker/DroppedFiles.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/FolderListing.h"
@@ -70,9 +71,8 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-const QString adiciona::kMediaPattern =
-    QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi");
-const QString adiciona::kPlaylistPattern = QStringLiteral("*.m3u");
+const QString adiciona::kMediaPattern = MediaFilePattern();
+const QString adiciona::kPlaylistPattern = PlaylistFilePattern();
 
 int adiciona::Px(double units) { return int(std::nearbyint(units / 15.0)); }
 

@@ -73,6 +73,10 @@ void PlayerWindow::BuildWindow() {
   Place(lstPlay_, 120, 1320, 4815, 1590);
   lstPlay_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstPlay_->installEventFilter(this);
+  // Files and folders dropped from outside; drag events reach the list's viewport.
+  lstPlay_->setAcceptDrops(true);
+  lstPlay_->viewport()->setAcceptDrops(true);
+  lstPlay_->viewport()->installEventFilter(this);
   connect(lstPlay_, &QListWidget::itemClicked, this, [this] { OnListClick(); });
   connect(lstPlay_, &QListWidget::itemDoubleClicked, this, [this] { OnListDoubleClick(); });
 
@@ -138,6 +142,7 @@ void PlayerWindow::BuildWindow() {
   HoverButton* sair = findChild<HoverButton*>(QStringLiteral("Sair"));
   sair->setFont(DesignFont(kTimes, 20.25, true));
   sair->HoverBackColor(kYellow);
+  ChainTabOrder();
 }
 
 }  // namespace melvora

@@ -264,9 +264,7 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
     else if (type == QEvent::MouseButtonRelease && !secondOfDouble &&
              m->button() == Qt::LeftButton && image1_->rect().contains(m->position().toPoint()))
       transport_.PlayAction(0);
-  } else if (watched == lstPlay_ && type == QEvent::KeyPress &&
-             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    OnDeleteKey();
+  } else if (PlaylistEvent(watched, event)) {
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
@@ -82,6 +83,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void SelectIndex(int index) override;
   std::string EntryPath(int index) const override;
 
+  // Adds what files, folders and playlist files handed over from outside (a drop on the
+  // playlist, the command line) stand for, at the end of the playlist, in the order given
+  // (filepicker/DroppedFiles.h). Returns the number of entries added.
+  int AddPaths(const std::vector<std::string>& paths);
+
   const std::string& ProgramFolder() const { return programFolder_; }
   // The folder of "musica.m3u" and "Playlists": the program folder or the user's data folder.
   const std::string& ListsFolder() const { return listsFolder_; }
@@ -122,6 +128,11 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // window that was never closed ends it without saving (its owner discards it). False when the
   // window had already ended.
   bool End(bool savePlaylist);
+
+  // The playlist's keys and drops (PlaylistInput.cpp); true when the event was taken.
+  bool PlaylistEvent(QObject* watched, QEvent* event);
+  // Tab goes through the buttons from top left to bottom right (PlaylistInput.cpp).
+  void ChainTabOrder();
 
   // Handlers.
   void OnListClick();

@@ -58,11 +58,13 @@ void DrawPicture(QPainter& p, double s) {
 
 }  // namespace
 
+void DrawProgramPicture(QPainter& painter, double size) { DrawPicture(painter, size); }
+
 QPixmap ProgramPicture(int size) {
   QPixmap picture(size, size);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
-  DrawPicture(painter, size);
+  DrawProgramPicture(painter, size);
   return picture;
 }
 

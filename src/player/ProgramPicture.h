@@ -4,7 +4,13 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace melvora {
+
+// Draws the picture into the square (0, 0)-(size, size) of painter's device: the window's
+// picture and the installed icons (src/app/icons.cpp) are this one drawing.
+void DrawProgramPicture(QPainter& painter, double size);
 
 // The picture at size × size pixels on a transparent background.
 QPixmap ProgramPicture(int size);

@@ -82,6 +82,7 @@ void TransportController::PlayAction(int16_t code) {
         paused_ = false;
         Send("play " + deviceOperand_);
         EnableTimer1();
+        emit ActionDone(code);
         return;
       }
       lbltxt(playlist_.EntryPath(playlist_.SelectedIndex()));
@@ -97,11 +98,14 @@ void TransportController::PlayAction(int16_t code) {
       }
       Send("play " + deviceOperand_);
       EnableTimer1();
+      emit Opened(currentPath_);
+      emit ActionDone(code);
       return;
     case 1:
       if (paused_) {
         paused_ = false;
         Send("play " + deviceOperand_);
+        emit ActionDone(code);
         return;
       }
       paused_ = true;
@@ -109,11 +113,13 @@ void TransportController::PlayAction(int16_t code) {
       Send("Stop " + deviceOperand_);
       positionSeconds_ = 0;
       lengthSeconds_ = 1;
+      emit ActionDone(code);
       return;
     case 2:
       RebuildOperand();
       deviceOpen_ = false;
       Send("close " + deviceOperand_);
+      emit ActionDone(code);
       return;
     default:
       return;
@@ -174,6 +180,15 @@ std::string TransportController::GetLengthText() {
 }
 
 std::string TransportController::FormatDuration(int32_t ms) { return melvora::FormatDuration(ms); }
+
+std::string TransportController::DeviceMode() {
+  // A reply buffer of its own, so a failed query reads as no device rather than as the last
+  // answer.
+  std::array<char, 30> reply{};
+  if (Send("status " + deviceOperand_ + " mode", reply.data(), uint32_t(reply.size())) != 0)
+    return {};
+  return std::string(reply.data(), strnlen(reply.data(), reply.size()));
+}
 
 bool TransportController::IsPlaying() {
   Send("status " + deviceOperand_ + " mode", modeReply_.data(), uint32_t(modeReply_.size()));

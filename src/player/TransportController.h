@@ -79,6 +79,12 @@ class TransportController : public QObject {
     endReached_ = true;
     WakeAdvance();
   }
+  // The position and length replies of the last position tick, in milliseconds (0 before it).
+  double PositionMilliseconds() const { return positionMs_; }
+  int32_t LengthMilliseconds() const { return lengthMs_; }
+  // The device's mode as it answers now ("playing", "paused", "stopped", ...); the empty text
+  // when no device is open for the current entry. Sends one status query.
+  std::string DeviceMode();
   int32_t LengthSeconds() const { return lengthSeconds_; }
   void LengthSeconds(int32_t value) {
     lengthSeconds_ = value;
@@ -113,6 +119,10 @@ class TransportController : public QObject {
  signals:
   // lbltxt changed to text.
   void LbltxtChanged(const std::string& text);
+  // PlayAction(0) opened path afresh and asked it to play (a resume is no new opening).
+  void Opened(const std::string& path);
+  // PlayAction ran with code 0, 1 or 2; whatever shows the device's state may look again.
+  void ActionDone(int16_t code);
   // The position tick's text, elapsed + " / " + total; emitted when it differs from the last.
   void TimeTextChanged(const QString& text);
   // The position tick placed the slider's left edge at left (layout units from the window's

@@ -125,9 +125,10 @@ TEST(EngineBursts, AThreeSecondStallWhileRecordingAMonitorLosesNothing) {
   });
   // A monitor's first sound waits for the sink's next mix, which comes up to about a second
   // later while the tone's stream has just started (parec waits as long); from then on it
-  // delivers steadily, so everything after the first block's arrival is in the take. Its
-  // first few dozen samples are uneven as the server mixes them (parec reads the same).
-  ExpectWhole(take, "3 s stall, monitor", take.firstBlock, 64);
+  // delivers steadily, so everything after the first block's arrival is in the take but the
+  // block still filling at the stop (10240 bytes, 116 ms). Its first few dozen samples are
+  // uneven as the server mixes them (parec reads the same).
+  ExpectWhole(take, "3 s stall, monitor", take.firstBlock + 10240.0 / 2 / kRate, 64);
 }
 
 TEST(EngineBursts, AStallLongerThanTheHoldCountsTheLostTime) {

@@ -1,0 +1,136 @@
+// Files, folders and playlist files dropped on the player's playlist: the entries the add-files
+// window would collect for them, in the order dropped.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filepicker/FileList.h"
+#include "filepicker/FolderList.h"
+#include "filepicker/adiciona.h"
+#include "player/PlayerWindow.h"
+#include "player/Playlist.h"
+
+namespace melvora {
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+Texts Entries(const QListWidget& list) {
+  Texts texts;
+  for (int i = 0; i < list.count(); ++i) texts.push_back(EntryText(list, i));
+  return texts;
+}
+
+// The tree:
+//   musica.m3u                  the player's default playlist: /m/first.mp3
+//   one.mp3  Two.WAV  readme.txt  lista.m3u (/p/x.mp3, /p/y.mp3)
+//   album/  c.mp3 B.Mp3 a.wma notes.txt .hidden.mp3 inner/ deep.mp3
+class Drop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = dir_.path().toStdString();
+    fs::create_directories(root_ + "/album/inner");
+    for (const char* name : {"one.mp3", "Two.WAV", "readme.txt", "album/c.mp3", "album/B.Mp3",
+                             "album/a.wma", "album/notes.txt", "album/.hidden.mp3",
+                             "album/inner/deep.mp3"})
+      Write(name, "x");
+    Write("lista.m3u", "/p/x.mp3\r\n/p/y.mp3\r\n");
+    Write("musica.m3u", "/m/first.mp3\r\n");
+    player_ = std::make_unique<PlayerWindow>(
+        root_, [](const std::string&, char*, uint32_t) { return 0u; });
+    player_->Transport().PlayNxtEnabled(false);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+  }
+  QUrl Url(const std::string& name) const {
+    return QUrl::fromLocalFile(QString::fromStdString(root_ + "/" + name));
+  }
+
+  // Drags urls over the playlist and lets go; true when the playlist took the drop.
+  bool DropOnPlaylist(const QList<QUrl>& urls) {
+    QWidget* target = player_->LstPlay().viewport();
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);  // the dropped files stay where they are
+    return drop.isAccepted();
+  }
+
+  QTemporaryDir dir_;
+  std::string root_;
+  std::unique_ptr<PlayerWindow> player_;
+};
+
+TEST_F(Drop, TwoFilesAFolderAndAPlaylistAddTheirEntriesInOrder) {
+  ASSERT_TRUE(DropOnPlaylist(
+      {Url("one.mp3"), Url("Two.WAV"), Url("album"), Url("readme.txt"), Url("lista.m3u")}));
+  // The folder's media files sorted by name, whatever their case; hidden files, other files
+  // and the folders inside left out; the playlist's own entries.
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/one.mp3", root_ + "/Two.WAV", root_ + "/album/a.wma",
+                   root_ + "/album/B.Mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
+  EXPECT_EQ(Entries(player_->LstPlay()),
+            (Texts{"first.mp3", "one.mp3", "Two.WAV", "a.wma", "B.Mp3", "c.mp3", "x.mp3",
+                   "y.mp3"}));
+}
+
+TEST_F(Drop, AFolderAddsWhatAddAllFilesInTheAddFilesWindowAdds) {
+  adiciona window;
+  window.SetPlayerLists(player_->Lst(), player_->LstPlay());
+  ASSERT_TRUE(window.Dir1().SetPath(root_ + "/album"));
+  window.AddAllFiles();
+  window.HandOver();
+  const Texts paths = Entries(player_->Lst());
+  const Texts names = Entries(player_->LstPlay());
+  ASSERT_EQ(paths.size(), 4u);  // the default entry and the folder's three media files
+
+  player_->Lst().clear();
+  player_->LstPlay().clear();
+  AppendEntry(player_->Lst(), "/m/first.mp3");
+  AppendEntry(player_->LstPlay(), "first.mp3");
+  ASSERT_TRUE(DropOnPlaylist({Url("album")}));
+  EXPECT_EQ(Entries(player_->Lst()), paths);
+  EXPECT_EQ(Entries(player_->LstPlay()), names);
+}
+
+TEST_F(Drop, NothingLocalIsRefusedAndAddsNothing) {
+  EXPECT_FALSE(DropOnPlaylist({QUrl(QStringLiteral("https://example.org/a.mp3"))}));
+  // A drop of local files that holds nothing playable is taken and adds nothing.
+  EXPECT_TRUE(DropOnPlaylist({Url("readme.txt"), Url("missing.mp3")}));
+  EXPECT_EQ(Entries(player_->Lst()), Texts{"/m/first.mp3"});
+  EXPECT_EQ(player_->LstPlay().count(), 1);
+}
+
+TEST_F(Drop, PathsNamedFromTheCurrentFolderBecomeFullPaths) {
+  // As the command line names them ("melvora album/c.mp3").
+  const fs::path previous = fs::current_path();
+  fs::current_path(root_);
+  const int added = player_->AddPaths({"album/c.mp3", "./lista.m3u"});
+  fs::current_path(previous);
+  EXPECT_EQ(added, 3);
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
+}
+
+}  // namespace
+}  // namespace melvora
