@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "filepicker/DriveList.h"
+#include "entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/InstallAddFiles.h"
@@ -29,13 +30,8 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
-using Texts = std::vector<std::string>;
-
-Texts Entries(const QListWidget& list) {
-  Texts texts;
-  for (int i = 0; i < list.count(); ++i) texts.push_back(EntryText(list, i));
-  return texts;
-}
+using testing::Entries;
+using testing::Texts;
 
 // The tree:
 //   musica.m3u                 the player's default playlist, one entry

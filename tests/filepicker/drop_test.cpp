@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/adiciona.h"
@@ -24,13 +25,8 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
-using Texts = std::vector<std::string>;
-
-Texts Entries(const QListWidget& list) {
-  Texts texts;
-  for (int i = 0; i < list.count(); ++i) texts.push_back(EntryText(list, i));
-  return texts;
-}
+using testing::Entries;
+using testing::Texts;
 
 // The tree:
 //   musica.m3u                  the player's default playlist: /m/first.mp3
