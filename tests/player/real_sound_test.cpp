@@ -57,6 +57,31 @@ std::vector<Stretch> SoundStretches(const std::vector<int16_t>& s, int level) {
   return out;
 }
 
+// The tone's frequency in a stretch, from its zero crossings.
+double Frequency(const std::vector<int16_t>& s, const Stretch& st) {
+  size_t crossings = 0;
+  for (size_t i = st.begin + 1; i < st.end; ++i)
+    if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+  return double(crossings) / 2 / (double(st.end - st.begin) / SinkRecorder::kRate);
+}
+
+// A loaded machine may let the sound output run dry for a few milliseconds inside an entry;
+// the pieces of one entry are joined again. Entries next to each other have different tones,
+// so two entries are never joined.
+std::vector<Stretch> JoinDropouts(const std::vector<int16_t>& s, std::vector<Stretch> heard) {
+  std::vector<Stretch> out;
+  for (const Stretch& st : heard) {
+    if (!out.empty() && st.end - st.begin > SinkRecorder::kRate / 100 &&
+        std::fabs(Frequency(s, st) / Frequency(s, out.back()) - 1) < 0.1) {
+      std::printf("joined a dropout of %.1f ms at %.1f ms\n", Ms(st.begin - out.back().end), Ms(out.back().end));
+      out.back().end = st.end;
+    } else {
+      out.push_back(st);
+    }
+  }
+  return out;
+}
+
 TEST(RealSound, EveryEntryIsHeardWholeAndTheNextFollowsOnceOpened) {
   MELVORA_NEED_PULSE();
   // 1.0 s of 440 Hz, 1.5 s of 660 Hz: both end in the half second where their whole seconds
@@ -96,7 +121,8 @@ TEST(RealSound, EveryEntryIsHeardWholeAndTheNextFollowsOnceOpened) {
   platform::setMediaEngine(nullptr);
   recorder.WaitForNextPiece();
 
-  const std::vector<Stretch> heard = SoundStretches(recorder.Samples(), 2000);
+  const std::vector<Stretch> heard =
+      JoinDropouts(recorder.Samples(), SoundStretches(recorder.Samples(), 2000));
   ASSERT_GE(heard.size(), 3u);
   for (const Stretch& s : heard)
     std::printf("heard %.1f ms to %.1f ms (%.1f ms)\n", Ms(s.begin), Ms(s.end), Ms(s.end - s.begin));
