@@ -1,0 +1,100 @@
+// The program itself ended by a termination signal while it plays through a sound server that
+// has stopped answering (a hung sound stack on a desktop): it still ends within 3 s, exits
+// normally, and has saved its playlist. The server is a private one of this test, stopped with
+// SIGSTOP; the program is a copy in a folder of the test's own, so its lists live beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "support/sound_server.h"
+#include "support/stuck_sound_server.h"
+
+namespace melvora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Frozen;
+using testing::PrivateSoundServer;
+using testing::Shell;
+
+// Starts the program on one file, with the sound server and platform given.
+pid_t Launch(const std::string& program, const std::string& file, const std::string& server) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("PULSE_SERVER", server.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits up to `ms` for the process to end; its wait status, or -1 if it is still running.
+int WaitFor(pid_t pid, int ms) {
+  for (int waited = 0; waited <= ms; waited += 10) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+TEST(ProgramEnd, ATerminationWhilePlayingThroughAFrozenServerEndsInTime) {
+  PrivateSoundServer server;
+  MELVORA_NEED_PRIVATE_PULSE(server);
+  const char* fixtures = std::getenv("MELVORA_FIXTURES");
+  ASSERT_NE(fixtures, nullptr);
+  const std::string tone = fs::absolute(fs::path(fixtures) / "media/tone.mp3").string();
+
+  QTemporaryDir folder;
+  const std::string program = folder.path().toStdString() + "/melvora";
+  fs::copy_file(MELVORA_APP, program);
+  fs::permissions(program, fs::perms::owner_all);
+
+  const pid_t pid = Launch(program, tone, server.address());
+  ASSERT_GT(pid, 0);
+  // Playing: the program's stream is on the server.
+  bool playing = false;
+  for (int i = 0; i < 100 && !playing; ++i) {
+    playing = !Shell("PULSE_SERVER='" + server.address() + "' pactl list sink-inputs short").empty();
+    if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(playing) << "the program did not start playing";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  int status = -1;
+  double ms = 0;
+  {
+    Frozen frozen(server);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    status = WaitFor(pid, 10000);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (status == -1) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  std::printf("the program ended %.0f ms after SIGTERM, the server stopped\n", ms);
+  ASSERT_NE(status, -1) << "the program did not end within 10 s";
+  EXPECT_LT(ms, 3000.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+  std::ifstream in(folder.path().toStdString() + "/musica.m3u", std::ios::binary);
+  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(saved.find(tone), std::string::npos) << saved;
+}
+
+}  // namespace
+}  // namespace melvora
