@@ -7,10 +7,7 @@
 #
 #   bench/player/run-sound-start.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
-bench=$build/bench/player/sound_start_bench
-[ -x "$bench" ] || { echo "no $bench: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
+. "$(dirname "$0")/../support/bench-program.sh" bench/player/sound_start_bench "$@"
 
 work=$(mktemp -d /tmp/melvora-bench.XXXXXX)
 cleanup() {

@@ -14,12 +14,9 @@
 # Uses the server in PULSE_SERVER when one answers; otherwise starts the private test server
 # (scripts/pulse-test-server.sh) for the run.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
+. "$(dirname "$0")/../support/bench-program.sh" bench/recorder/recorder_cpu_bench "$@"
 seconds=${2:-60}
 rounds=${3:-1}
-bench=$build/bench/recorder/recorder_cpu_bench
-[ -x "$bench" ] || { echo "no $bench: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
 for c in sox parec pacat pactl python3; do
   command -v "$c" >/dev/null || { echo "$c is not installed" >&2; exit 2; }
 done

@@ -10,10 +10,7 @@
 # long for its first data; a reader of the monitor asking for 20 ms holds the sink at a short
 # latency, as a sound card runs. That reader is another process: its CPU is not counted.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
-bench=$build/bench/scope/scope_cpu_bench
-[ -x "$bench" ] || { echo "no $bench: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
+. "$(dirname "$0")/../support/bench-program.sh" bench/scope/scope_cpu_bench "$@"
 
 work=$(mktemp -d /tmp/melvora-scope-bench.XXXXXX)
 module=$(pactl load-module module-sine sink=melvora_null frequency=1000)
