@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/bytes.h"
 #include "platform/core/error.h"
@@ -156,14 +157,7 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
   if (!WriteHeader_) return kEncoderOk;
   // The placeholder is already the header of an empty file, so that the file is a valid WAV
   // from its first byte on; the sizes follow the audio as it is written.
-  std::vector<uint8_t> placeholder(static_cast<std::size_t>(FormatLength_) + kHeaderFixedBytes, 0);
-  std::memcpy(placeholder.data(), "RIFF", 4);
-  StoreLE32(placeholder.data() + 4, static_cast<uint32_t>(placeholder.size() - 8));
-  std::memcpy(placeholder.data() + 8, "WAVE", 4);
-  std::memcpy(placeholder.data() + 12, "fmt ", 4);
-  StoreLE32(placeholder.data() + 16, static_cast<uint32_t>(FormatLength_));
-  std::memcpy(placeholder.data() + 20, FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
-  std::memcpy(placeholder.data() + 20 + FormatLength_, "data", 4);
+  const std::vector<uint8_t> placeholder = HeaderBytes(HeaderLength() - 8);
   FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size()));
   return kEncoderOk;
 }
@@ -182,9 +176,10 @@ int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& 
   if (rc != MMSYSERR_NOERROR) return used == 0 ? kEncoderConvertError : kEncoderOk;
 
   const uint32_t produced = StreamHeader.cbDstLengthUsed;
-  if (!FitsLimit(produced)) return kEncoderWriteError;
-  if (!WriteBlocks(DestBuffer.data(), produced)) return kEncoderWriteError;
-  KeepFileReadable(used, produced);
+  const std::optional<uint64_t> at = Position();
+  if (!FitsLimit(at, produced)) return kEncoderWriteError;
+  if (!WriteBlocks(at, DestBuffer.data(), produced)) return kEncoderWriteError;
+  KeepFileReadable(at, used, produced);
   return kEncoderOk;
 }
 
@@ -194,7 +189,10 @@ int32_t EncoderWAV::EncoderClose() {
   const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_END);
   StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
   const uint32_t produced = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbDstLengthUsed;
-  if (produced > 0 && FitsLimit(produced)) WriteBlocks(DestBuffer.data(), produced);
+  if (produced > 0) {
+    const std::optional<uint64_t> at = Position();
+    if (FitsLimit(at, produced)) WriteBlocks(at, DestBuffer.data(), produced);
+  }
   if (WriteHeader_) WriteWavHeader();
   ReleaseStream();
   FileClose(OutFile);
@@ -209,17 +207,28 @@ int32_t EncoderWAV::EncoderMetrics(int32_t info) const {
   }
 }
 
-bool EncoderWAV::FitsLimit(uint32_t count) const {
-  if (!WriteHeader_) return true;  // headerless output has no size fields to outgrow
+std::optional<uint64_t> EncoderWAV::Position() const {
   LONG high = 0;
   const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
-  if (low == INVALID_SET_FILE_POINTER && high == -1) return true;  // not seekable: the write decides
-  const uint64_t position = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
-  return position + count <= kMaxFileBytes;
+  if (low == INVALID_SET_FILE_POINTER && high == -1) return std::nullopt;
+  return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
 }
 
-void EncoderWAV::KeepFileReadable(uint32_t consumed, uint32_t produced) {
-  if (WriteHeader_ && produced > 0) RefreshHeaderSizes();
+void EncoderWAV::MoveTo(uint64_t position) {
+  LONG high = static_cast<LONG>(position >> 32);
+  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(position & 0xFFFFFFFF), &high, FILE_BEGIN);
+}
+
+bool EncoderWAV::FitsLimit(std::optional<uint64_t> at, uint32_t count) const {
+  if (!WriteHeader_) return true;  // headerless output has no size fields to outgrow
+  if (!at) return true;            // not seekable: the write decides
+  return *at + count <= kMaxFileBytes;
+}
+
+void EncoderWAV::KeepFileReadable(std::optional<uint64_t> at, uint32_t consumed,
+                                  uint32_t produced) {
+  // Not seekable: no header to mend.
+  if (WriteHeader_ && produced > 0 && at) RefreshHeaderSizes(*at + produced);
   UnflushedInput += consumed;
   if (UnflushedInput >= static_cast<uint64_t>(SourceSize)) {
     FlushFileBuffers(OutFile.Handle.get());  // fails harmlessly on pipes and devices
@@ -227,12 +236,24 @@ void EncoderWAV::KeepFileReadable(uint32_t consumed, uint32_t produced) {
   }
 }
 
-void EncoderWAV::RefreshHeaderSizes() {
-  LONG high = 0;
-  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
-  if (low == INVALID_SET_FILE_POINTER && high == -1) return;  // not seekable: no header to mend
-  const uint64_t end = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
-  const uint64_t headerBytes = static_cast<uint64_t>(FormatLength_) + kHeaderFixedBytes;
+uint32_t EncoderWAV::HeaderLength() const {
+  return static_cast<uint32_t>(FormatLength_) + kHeaderFixedBytes;
+}
+
+std::vector<uint8_t> EncoderWAV::HeaderBytes(uint32_t riffSize) const {
+  std::vector<uint8_t> header(HeaderLength(), 0);
+  std::memcpy(header.data(), "RIFF", 4);
+  StoreLE32(header.data() + 4, riffSize);
+  std::memcpy(header.data() + 8, "WAVE", 4);
+  std::memcpy(header.data() + 12, "fmt ", 4);
+  StoreLE32(header.data() + 16, static_cast<uint32_t>(FormatLength_));
+  std::memcpy(header.data() + 20, FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
+  std::memcpy(header.data() + 20 + FormatLength_, "data", 4);
+  return header;
+}
+
+void EncoderWAV::RefreshHeaderSizes(uint64_t end) {
+  const uint64_t headerBytes = HeaderLength();
   if (end < headerBytes || end > kMaxFileBytes) return;
   std::array<uint8_t, 4> size{};
   StoreLE32(size.data(), static_cast<uint32_t>(end - 8));
@@ -241,23 +262,15 @@ void EncoderWAV::RefreshHeaderSizes() {
   StoreLE32(size.data(), static_cast<uint32_t>(end - headerBytes));
   FileSeek(OutFile, static_cast<int32_t>(headerBytes - 4), FILE_BEGIN);
   FileWrite(OutFile, size.data(), 4);
-  // Back to the end, where the next block goes.
-  LONG backHigh = high;
-  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(low), &backHigh, FILE_BEGIN);
+  MoveTo(end);  // back to the end, where the next block goes
 }
 
 void EncoderWAV::WriteWavHeader() {
   uint32_t size = FileSize(OutFile);
   FileSeek(OutFile, 0, FILE_BEGIN);
-  std::array<uint8_t, 20> head{};
-  std::memcpy(head.data(), "RIFF", 4);
-  StoreLE32(head.data() + 4, size - 8);
-  std::memcpy(head.data() + 8, "WAVE", 4);
-  std::memcpy(head.data() + 12, "fmt ", 4);
-  StoreLE32(head.data() + 16, static_cast<uint32_t>(FormatLength_));
-  FileWrite(OutFile, head.data(), static_cast<uint32_t>(head.size()));
-  FileWrite(OutFile, FormatBuffer_.data(), static_cast<uint32_t>(FormatLength_));
-  FileWrite(OutFile, "data", 4);
+  // All but the data size, which is what follows the header once it is in place.
+  const std::vector<uint8_t> head = HeaderBytes(size - 8);
+  FileWrite(OutFile, head.data(), static_cast<uint32_t>(head.size() - 4));
   size = FileSize(OutFile);
   const uint32_t position = FilePosition(OutFile);
   std::array<uint8_t, 4> dataSize{};
@@ -291,20 +304,15 @@ uint32_t EncoderWAV::BlockBytes() const {
   return destination.nBlockAlign > 0 ? destination.nBlockAlign : 1u;
 }
 
-bool EncoderWAV::WriteBlocks(const void* address, uint32_t count) {
-  LONG high = 0;
-  const DWORD low = SetFilePointer(OutFile.Handle.get(), 0, &high, FILE_CURRENT);
+bool EncoderWAV::WriteBlocks(std::optional<uint64_t> at, const void* address, uint32_t count) {
   uint32_t reached = 0;
   if (FileWrite(OutFile, address, count, &reached) == int64_t{count}) return true;
-  if (low == INVALID_SET_FILE_POINTER && high == -1) return false;  // not seekable: nothing to cut
+  if (!at) return false;  // not seekable: nothing to cut
   // The block in progress when the space ran out is taken off again: a reader would take its
   // bytes as the start of a block, and every later block would be shifted by them.
   const uint32_t block = BlockBytes();
   const uint32_t kept = block == 0 ? 0 : reached - reached % block;
-  const int64_t start = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low);
-  const int64_t end = start + kept;
-  LONG endHigh = static_cast<LONG>(end >> 32);
-  SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(end & 0xFFFFFFFF), &endHigh, FILE_BEGIN);
+  MoveTo(*at + kept);
   SetEndOfFile(OutFile.Handle.get());
   return false;
 }

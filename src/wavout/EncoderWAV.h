@@ -8,6 +8,7 @@
 // Ownership: the encoder owns its output file, its conversion stream and both conversion
 // buffers; destroying it finishes an open encoding, header included.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,20 +70,31 @@ class EncoderWAV final : public Encoder {
   bool IsOpen() const { return OutFile.Handle.get() != platform::INVALID_HANDLE_VALUE; }
   void ReleaseStream();
   void WriteWavHeader();
+  // 28 + FormatLength: "RIFF", its size, "WAVE", "fmt ", the format's size and record, "data",
+  // its size.
+  uint32_t HeaderLength() const;
+  // The header with riffSize and a data size of 0.
+  std::vector<uint8_t> HeaderBytes(uint32_t riffSize) const;
   // After every block written: the header's RIFF and data sizes say what is now on disk, and
   // once a second of input has been taken since the last flush, the file is flushed to the
   // disk. So a program killed, or a machine that loses its power, leaves a file that opens
   // with all but at most the last second; the header of a file that ends normally is still
   // the one EncoderClose writes, so such a file is unchanged by this.
-  void KeepFileReadable(uint32_t consumed, uint32_t produced);
-  void RefreshHeaderSizes();
-  // True when count more bytes at the current position keep the file describable.
-  bool FitsLimit(uint32_t count) const;
-  // Appends count bytes of converted audio at the current position; true when all of them
+  // at: where the block was written (none for a file that cannot seek).
+  void KeepFileReadable(std::optional<uint64_t> at, uint32_t consumed, uint32_t produced);
+  // end: the file's length, where the position is left.
+  void RefreshHeaderSizes(uint64_t end);
+  // The write position, asked once per block and handed to the steps below; none for a file
+  // that cannot seek (a pipe, a device).
+  std::optional<uint64_t> Position() const;
+  void MoveTo(uint64_t position);
+  // True when count more bytes at position at keep the file describable.
+  bool FitsLimit(std::optional<uint64_t> at, uint32_t count) const;
+  // Appends count bytes of converted audio at the current position, at; true when all of them
   // reached the file. A write that came up short is cut back to the end of its last whole
   // block, so the data chunk holds whole blocks and whatever is written later starts on a
   // block boundary.
-  bool WriteBlocks(const void* address, uint32_t count);
+  bool WriteBlocks(std::optional<uint64_t> at, const void* address, uint32_t count);
   // The bytes of one destination block: the sample frame for PCM, A-law and u-law, the codec
   // block for ADPCM and GSM 6.10. 0 for MPEG Layer-3, whose frames vary in size: its writes
   // (whole frames, as the conversion produces them) are kept whole or not at all.

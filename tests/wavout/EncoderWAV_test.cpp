@@ -21,11 +21,7 @@ namespace melvora {
 // Moves the encoder's write position, as if that many bytes had been written (the file gets a
 // sparse gap), so the 32-bit size limit is reached without writing 4 GiB.
 struct EncoderWAVTestAccess {
-  static void SeekTo(EncoderWAV& e, uint64_t position) {
-    platform::LONG high = static_cast<platform::LONG>(position >> 32);
-    platform::SetFilePointer(e.OutFile.Handle.get(), static_cast<platform::LONG>(position & 0xFFFFFFFF),
-                             &high, platform::FILE_BEGIN);
-  }
+  static void SeekTo(EncoderWAV& e, uint64_t position) { e.MoveTo(position); }
 };
 
 namespace {
