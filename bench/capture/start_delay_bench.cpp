@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/WaveInRecorder.h"
+#include "capture/device_by_name.h"
 
 using namespace melvora;
 
@@ -30,9 +31,7 @@ int main(int argc, char** argv) {
   const double seconds = std::atof(argv[4]);
 
   WaveInRecorder rec;
-  int index = -1;
-  for (int i = 0; i < rec.DeviceCount(); ++i)
-    if (rec.DeviceName(i) == device) index = i;
+  const int index = testing::FindDevice(rec, device);
   if (index < 0 || !rec.SelectDevice(index)) {
     std::fprintf(stderr, "no capture device named \"%s\"\n", device.c_str());
     return 1;
