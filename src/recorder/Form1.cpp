@@ -29,11 +29,6 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A list control shows a name up to its first NUL.
-QString ListText(const std::string& name) {
-  return FromUtf8(name.substr(0, name.find('\0')));
-}
-
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -127,25 +122,6 @@ void Form1::VolumeUpdate() {
   const auto percent =
       static_cast<int32_t>(static_cast<double>(sldVol_->value()) / sldVol_->maximum() * 100);
   lblVolPer_->setText(QString::number(percent) + QStringLiteral("%"));
-}
-
-void Form1::ListMixerLines() {
-  const int32_t count = clsRecorder_->MixerLineCount();
-  {
-    const QSignalBlocker quiet(cboRecLine_);
-    cboRecLine_->clear();
-    for (int32_t i = 0; i < count; ++i) cboRecLine_->addItem(ListText(clsRecorder_->MixerLineName(i)));
-    cboRecLine_->setCurrentIndex(-1);
-  }
-  // Choosing the device's current line acts as the user's choice of it: it is selected and
-  // its volume loaded into the slider. A line index the mixer cannot name chooses nothing.
-  const int32_t selected = clsRecorder_->SelectedMixerLine();
-  if (selected < 0 || selected >= count) return;
-  {
-    const QSignalBlocker quiet(cboRecLine_);
-    cboRecLine_->setCurrentIndex(selected);
-  }
-  cboRecLine_Click();
 }
 
 // ---- output ---------------------------------------------------------------------------------

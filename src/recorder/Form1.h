@@ -20,6 +20,7 @@
 //    change reaching the blocks that follow it.
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,12 +91,12 @@ class Form1 : public QWidget {
   // Shows the lost time of the current or last recording in the third panel once it is above 0.
   void ShowLost();
 
-  // While recording, the fourth panel shows the recording time left on the output file's file
-  // system ("Espaço livre: 9:41") once it is below kRoomShownSeconds at the destination
+  // While recording, the fourth panel shows the recording time left on the file system of
+  // file, the output file ("Espaço livre: 9:41"), once it is below kRoomShownSeconds at the destination
   // format's data rate, in red below kRoomRedSeconds; otherwise it is hidden.
   static constexpr uint64_t kRoomShownSeconds = 600;
   static constexpr uint64_t kRoomRedSeconds = 60;
-  void ShowFreeSpace();
+  void ShowFreeSpace(const std::filesystem::path& file);
 
   // The clip lamp picClip lights for kClipMs of recorded time after a block that, after the
   // effects, holds a sample at full scale (32767 or -32768); the tick draws it.

@@ -1,7 +1,6 @@
 // The recorder window's warnings while a recording runs: the clip lamp beside the level
 // meters and the status-bar panel with the recording time left on the disk.
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QStatusBar>
 #include <algorithm>
@@ -13,18 +12,10 @@
 #include "recorder/StatusText.h"
 
 namespace melvora {
-namespace {
 
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
-
-void Form1::ShowFreeSpace() {
+void Form1::ShowFreeSpace(const std::filesystem::path& file) {
   std::error_code error;
-  const auto space = std::filesystem::space(std::filesystem::path(Utf8(txtFile_->text())), error);
+  const auto space = std::filesystem::space(file, error);
   // The file grows at the destination format's rate (a codec writes less than it takes in).
   uint32_t rate = 0;
   if (clsEncoder_ && clsEncoder_->FormatLength() >= static_cast<int32_t>(platform::kWaveFormatSize))

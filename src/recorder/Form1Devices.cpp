@@ -1,7 +1,8 @@
-// The recorder window's device list: filled at load, then kept in step with the devices the
-// sound server offers. Sources come and go while the window is open (a headset plugged in, a
-// virtual sink loaded or unloaded); the list follows within kDevicesMs and keeps the user's
-// choice while that device exists, so its line list and volume stay as they were.
+// The recorder window's device list and the chosen device's line list. The device list is
+// filled at load, then kept in step with the devices the sound server offers. Sources come and
+// go while the window is open (a headset plugged in, a virtual sink loaded or unloaded); the
+// list follows within kDevicesMs and keeps the user's choice while that device exists, so its
+// line list and volume stay as they were.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTimer>
@@ -45,6 +46,25 @@ void Form1::ShowDevices(std::vector<ListedDevice> devices, int32_t current) {
 }
 
 void Form1::ListDevices() { ShowDevices(ReadDevices(), -1); }
+
+void Form1::ListMixerLines() {
+  const int32_t count = clsRecorder_->MixerLineCount();
+  {
+    const QSignalBlocker quiet(cboRecLine_);
+    cboRecLine_->clear();
+    for (int32_t i = 0; i < count; ++i) cboRecLine_->addItem(ListText(clsRecorder_->MixerLineName(i)));
+    cboRecLine_->setCurrentIndex(-1);
+  }
+  // Choosing the device's current line acts as the user's choice of it: it is selected and
+  // its volume loaded into the slider. A line index the mixer cannot name chooses nothing.
+  const int32_t selected = clsRecorder_->SelectedMixerLine();
+  if (selected < 0 || selected >= count) return;
+  {
+    const QSignalBlocker quiet(cboRecLine_);
+    cboRecLine_->setCurrentIndex(selected);
+  }
+  cboRecLine_Click();
+}
 
 void Form1::DevicesTick() {
   if (!clsRecorder_) return;

@@ -110,15 +110,14 @@ void Form1::GotData(std::vector<int16_t>& intBuffer, int32_t lngLen) {
   // 4.
   if (BytesPerSecond_ > 0)
     RecordedMs_ = RoundToInt32(static_cast<double>(lngLen) / BytesPerSecond_ * 1000.0 + RecordedMs_);
+  // The recorded part of the block: what the lamp looks at and what is encoded.
+  const std::size_t bytes =
+      std::min(static_cast<std::size_t>(std::max<int32_t>(lngLen, 0)), CurrentBlock_.size() * 2);
   // The lamp sees every block, also those that come between two ticks.
-  const std::size_t recorded = std::min(
-      static_cast<std::size_t>(std::max<int32_t>(lngLen, 0)) / 2, CurrentBlock_.size());
-  if (HoldsFullScale(CurrentBlock_, recorded)) ClipUntilMs_ = int64_t{RecordedMs_} + kClipMs;
+  if (HoldsFullScale(CurrentBlock_, bytes / 2)) ClipUntilMs_ = int64_t{RecordedMs_} + kClipMs;
   // 5.
   if (!clsEncoder_) return;
   // 6. Bytes a block codec leaves unconsumed wait in the feed for the next block.
-  const std::size_t bytes =
-      std::min(static_cast<std::size_t>(std::max<int32_t>(lngLen, 0)), CurrentBlock_.size() * 2);
   const int32_t result = feed_.Feed(reinterpret_cast<const uint8_t*>(CurrentBlock_.data()), bytes);
   if (result == kEncoderWriteError) {
     cmdDo_Click();
@@ -159,15 +158,16 @@ void Form1::VisTick() {
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
   // 5. The size as the file system has it now, header placeholder included.
+  const std::filesystem::path file(Utf8(txtFile_->text()));
   std::error_code error;
-  const auto size = std::filesystem::file_size(std::filesystem::path(Utf8(txtFile_->text())), error);
+  const auto size = std::filesystem::file_size(file, error);
   const double bytes = error ? -1.0 : static_cast<double>(size);
   panel1_->setText(QStringLiteral("Tamando do arquivo: ") +
                    QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint()))));
   // 6.
   panel2_->setText(QStringLiteral("Duração: ") + QString::fromStdString(DurationText(RecordedMs_)));
   ShowLost();
-  ShowFreeSpace();
+  ShowFreeSpace(file);
   DrawClipLamp();
 }
 

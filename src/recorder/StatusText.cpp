@@ -12,6 +12,13 @@ std::string OneDecimal(double tenthsExact, const std::string& decimalPoint) {
   return std::to_string(tenths / 10) + decimalPoint + std::to_string(tenths % 10);
 }
 
+// Whole seconds as minutes, a colon and two-digit seconds.
+template <typename Seconds>
+std::string MinutesSeconds(Seconds seconds) {
+  const Seconds secs = seconds % 60;
+  return std::to_string(seconds / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
+}
+
 }  // namespace
 
 std::string SizeText(double bytes, const std::string& decimalPoint) {
@@ -24,9 +31,7 @@ std::string SizeText(double bytes, const std::string& decimalPoint) {
 }
 
 std::string DurationText(int32_t ms) {
-  const auto s = static_cast<int64_t>(std::nearbyint(static_cast<double>(ms) / 1000.0));
-  const int64_t secs = s % 60;
-  return std::to_string(s / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
+  return MinutesSeconds(static_cast<int64_t>(std::nearbyint(static_cast<double>(ms) / 1000.0)));
 }
 
 std::string LostText(uint64_t ms) {
@@ -40,9 +45,6 @@ uint64_t SecondsOfRoom(uint64_t availableBytes, uint32_t bytesPerSecond) {
   return bytesPerSecond == 0 ? 0 : availableBytes / bytesPerSecond;
 }
 
-std::string TimeLeftText(uint64_t seconds) {
-  const uint64_t secs = seconds % 60;
-  return std::to_string(seconds / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
-}
+std::string TimeLeftText(uint64_t seconds) { return MinutesSeconds(seconds); }
 
 }  // namespace melvora

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <functional>
 
 #include "platform/drawing/picture_box.h"
 #include "scope/Base.h"
@@ -49,7 +48,6 @@ void Base::QueueBlock() {
   header_ = WAVEHDR{};
   header_.lpData = reinterpret_cast<char*>(capture_.data());
   header_.dwBufferLength = kBlockBytes;
-  header_.dwFlags = 0;
   waveInPrepareHeader(device_, &header_, sizeof header_);
   waveInAddBuffer(device_, &header_, sizeof header_);
   blockQueued_.start();
@@ -124,13 +122,8 @@ void Base::DrawScopes() {
     PictureSurface& surface = box.Surface();
     surface.CurrentX(-1);
     surface.CurrentY(middle);
-    // The box hears of the trace once, after its last line, rather than after each of the
-    // 256 (every notice schedules a repaint, which costs more than the line).
-    std::function<void()> changed = std::move(surface.Changed);
-    surface.Changed = nullptr;
+    // The box schedules one repaint for all 256 lines of the handler.
     for (int k = 0; k < 256; ++k) surface.Line(k, block_[2 * k + channel]);
-    surface.Changed = std::move(changed);
-    if (surface.Changed) surface.Changed();
     ShowNow(box);
   }
 }
