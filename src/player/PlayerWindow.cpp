@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -6,11 +6,10 @@
 #include <QRadialGradient>
 
 namespace melvora {
-namespace {
 
 // Two beamed eighth notes over a sound wave, on a round blue field. Coordinates are fractions
 // of the picture's side so every size draws the same shape.
-void DrawPicture(QPainter& p, double s) {
+void DrawProgramPicture(QPainter& p, double s) {
   p.setRenderHint(QPainter::Antialiasing);
 
   QRadialGradient field(s * 0.35, s * 0.30, s * 0.75);
@@ -55,10 +54,6 @@ void DrawPicture(QPainter& p, double s) {
   beam.closeSubpath();
   p.drawPath(beam);
 }
-
-}  // namespace
-
-void DrawProgramPicture(QPainter& painter, double size) { DrawPicture(painter, size); }
 
 QPixmap ProgramPicture(int size) {
   QPixmap picture(size, size);

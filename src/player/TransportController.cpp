@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <string_view>
 #include <utility>
 
 #include "platform/media/media_control.h"
@@ -41,26 +40,24 @@ uint32_t TransportController::Send(const std::string& command, char* reply, uint
 }
 
 void TransportController::RebuildOperand() {
-  size_t first = currentPath_.find_first_not_of(' ');
-  std::string trimmed;
-  if (first != std::string::npos) {
-    size_t last = currentPath_.find_last_not_of(' ');
-    trimmed = currentPath_.substr(first, last - first + 1);
-  }
-  deviceOperand_ = "\"" + trimmed + "\"";
-}
-
-const TransportController::TickCommands& TransportController::Commands() {
-  if (tickCommands_.position.empty() || tickCommands_.operand != deviceOperand_) {
-    const std::string& op = deviceOperand_;
-    tickCommands_ = {op,
-                     "set " + op + " time format milliseconds",
-                     "status " + op + " position",
-                     "set " + op + " time format ms",
-                     "status " + op + " length",
-                     "set " + op + " time format frames"};
-  }
-  return tickCommands_;
+  const std::string_view path(currentPath_);
+  const size_t first = path.find_first_not_of(' ');
+  const std::string_view trimmed =
+      first == std::string_view::npos
+          ? std::string_view()
+          : path.substr(first, path.find_last_not_of(' ') - first + 1);
+  // The position tick rebuilds the operand every 10 ms, while the path changes only with an
+  // opening: an operand that already quotes it stays, and so do the tick's texts made from it.
+  if (deviceOperand_.size() == trimmed.size() + 2 &&
+      std::string_view(deviceOperand_).substr(1, trimmed.size()) == trimmed)
+    return;
+  deviceOperand_ = "\"" + std::string(trimmed) + "\"";
+  const std::string& op = deviceOperand_;
+  tickCommands_ = {"set " + op + " time format milliseconds",
+                   "status " + op + " position",
+                   "set " + op + " time format ms",
+                   "status " + op + " length",
+                   "set " + op + " time format frames"};
 }
 
 void TransportController::EnableTimer1() {
@@ -143,7 +140,7 @@ void TransportController::Retroceder() {
 
 std::string TransportController::GetPositionText() {
   RebuildOperand();
-  const TickCommands& c = Commands();
+  const TickCommands& c = tickCommands_;
   Send(c.setMilliseconds);
   // The engine closes a device by itself too (a video window's close box): the service then
   // no longer knows the name.
@@ -169,7 +166,7 @@ std::string TransportController::ReadPosition() {
 std::string TransportController::GetLengthText() {
   RebuildOperand();
   std::array<char, kLengthReplySize> reply{};
-  const TickCommands& c = Commands();
+  const TickCommands& c = tickCommands_;
   Send(c.setMs, reply.data(), kLengthReplySize);
   Send(c.length, reply.data(), kLengthReplySize);
   Send(c.setFrames);

@@ -131,13 +131,13 @@ class TransportController : public QObject {
 
  private:
   uint32_t Send(const std::string& command, char* reply = nullptr, uint32_t replyLength = 0);
+  // The quoted, trimmed CurrentPath as the commands' operand, and the tick's texts made from it.
   void RebuildOperand();
   // The texts of the position and length queries for the current operand, made again only when
   // the operand changes: the tick sends them every 10 ms.
   struct TickCommands {
-    std::string operand, setMilliseconds, position, setMs, length, setFrames;
+    std::string setMilliseconds, position, setMs, length, setFrames;
   };
-  const TickCommands& Commands();
   void EnableTimer1();
   // The tick's work once its two texts are known.
   void ShowTimes(std::string text);

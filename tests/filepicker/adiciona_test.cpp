@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "filepicker/DriveList.h"
-#include "entry_texts.h"
+#include "player/entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/InstallAddFiles.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_texts.h"
+#include "player/entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/adiciona.h"

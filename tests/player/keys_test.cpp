@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "player/Playlist.h"
+#include "player/entry_texts.h"
 #include "player/player_fixture.h"
 
 namespace melvora {
@@ -11,11 +12,7 @@ namespace {
 
 using Keys = PlayerFixture;
 
-std::vector<std::string> Entries(QListWidget& list) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  return entries;
-}
+using testing::Entries;
 
 TEST_F(Keys, EnterPlaysTheSelectedEntryAsADoubleClickDoes) {
   // Each way from the same start: entry a playing, entry b chosen.

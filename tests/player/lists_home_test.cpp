@@ -8,6 +8,7 @@
 
 #include "player/ListsHome.h"
 #include "player/Playlist.h"
+#include "player/entry_texts.h"
 #include "player/player_fixture.h"
 #include "player/readonly_folder.h"
 
@@ -38,11 +39,7 @@ class EnvironmentValue {
   std::optional<std::string> old_;
 };
 
-std::vector<std::string> Entries(const QListWidget& list) {
-  std::vector<std::string> entries;
-  for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  return entries;
-}
+using testing::Entries;
 
 TEST(ListsHome, TheDataFolderFollowsTheDesktopsRules) {
   const struct {

@@ -9,16 +9,13 @@
 #include <tuple>
 
 #include "player/Playlist.h"
+#include "player/entry_texts.h"
 #include "player/player_fixture.h"
 
 namespace melvora {
 namespace {
 
-std::vector<std::string> Names(QListWidget& list) {
-  std::vector<std::string> names;
-  for (int i = 0; i < list.count(); ++i) names.push_back(EntryText(list, i));
-  return names;
-}
+using testing::Entries;
 
 using Window = PlayerFixture;
 
@@ -192,8 +189,8 @@ TEST_F(Window, WithoutTheirWindowsTheOpeningButtonsDoNothingHarmful) {
 }
 
 TEST_F(Window, LoadsTheDefaultPlaylistAndRunsTheAdvanceTimer) {
-  EXPECT_EQ(Names(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
-  EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(Entries(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(Entries(W().LstPlay()), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(W().SelectedIndex(), -1);
   PlayerWindow fresh(Folder(), [](const std::string&, char*, uint32_t) { return 0u; });
   EXPECT_TRUE(fresh.Transport().PlayNxtEnabled());
@@ -215,8 +212,8 @@ TEST_F(Window, DeletarAndTheDeleteKeyRemoveTheSelectedPair) {
   EXPECT_EQ(W().Lst().count(), 3);
   W().SelectIndex(1);
   Click("deletar");
-  EXPECT_EQ(Names(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/c.mp3"}));
-  EXPECT_EQ(Names(W().LstPlay()), (std::vector<std::string>{"a.mp3", "c.mp3"}));
+  EXPECT_EQ(Entries(W().Lst()), (std::vector<std::string>{"/m/a.mp3", "/m/c.mp3"}));
+  EXPECT_EQ(Entries(W().LstPlay()), (std::vector<std::string>{"a.mp3", "c.mp3"}));
   EXPECT_EQ(W().SelectedIndex(), -1);
 
   W().SelectIndex(0);
@@ -224,8 +221,8 @@ TEST_F(Window, DeletarAndTheDeleteKeyRemoveTheSelectedPair) {
   EXPECT_EQ(W().Lst().count(), 2);
   W().SelectIndex(0);
   QTest::keyClick(&W().LstPlay(), Qt::Key_Delete);
-  EXPECT_EQ(Names(W().Lst()), std::vector<std::string>{"/m/c.mp3"});
-  EXPECT_EQ(Names(W().LstPlay()), std::vector<std::string>{"c.mp3"});
+  EXPECT_EQ(Entries(W().Lst()), std::vector<std::string>{"/m/c.mp3"});
+  EXPECT_EQ(Entries(W().LstPlay()), std::vector<std::string>{"c.mp3"});
   QTest::keyClick(&W().LstPlay(), Qt::Key_Delete);  // nothing selected now
   EXPECT_EQ(W().Lst().count(), 1);
   EXPECT_TRUE(Sent().empty());
