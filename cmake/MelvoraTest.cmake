@@ -22,11 +22,7 @@ function(melvora_add_tests)
     else()
       target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
     endif()
-    if(T_LAUNCHER)
-      add_test(NAME ${target} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${target}>)
-    else()
-      add_test(NAME ${target} COMMAND ${target})
-    endif()
+    add_test(NAME ${target} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MELVORA_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
       TIMEOUT 600)

@@ -10,21 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Kept on disk before each run, so an input that aborts the program can be replayed.
 void Remember(const Bytes& input) {
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<Bytes> seeds;
-  for (const auto& f : files) seeds.push_back(ReadFile(f));
+  for (const auto& f : files) seeds.push_back(melvora::fuzz::ReadAll(f.string()));
   if (seeds.empty()) {
     std::fprintf(stderr, "%s: no seed in %s\n", argv[0], argv[1]);
     return 2;

@@ -1,11 +1,14 @@
 #pragma once
 // What every fuzz target shares: a failed check that libFuzzer keeps as a crash (and that fails
-// the corpus driver's test), and a reader that takes typed values from the front of an input.
+// the corpus driver's test), a reader that takes typed values from the front of an input, and
+// the bytes of a whole file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,12 @@ namespace melvora::fuzz {
                detail.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+// Every byte of a file; none when it cannot be read.
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // An input read front to back. Once it runs out every read gives zeros, so any byte string is

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,16 +24,12 @@ namespace {
 using melvora::DisplayName;
 using melvora::LoadPlaylist;
 using melvora::SavePlaylist;
+using melvora::fuzz::ReadAll;
 
 const melvora::fuzz::TempFolder& Folder() {
   static const melvora::fuzz::TempFolder folder("playlist",
                                                 {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
   return folder;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteAll(const std::string& path, const uint8_t* data, std::size_t size) {

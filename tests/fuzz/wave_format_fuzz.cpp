@@ -18,8 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,16 +31,12 @@ namespace {
 
 using melvora::EncoderWAV;
 using melvora::fuzz::Input;
+using melvora::fuzz::ReadAll;
 namespace platform = melvora::platform;
 
 const std::string& OutputPath() {
   static const melvora::fuzz::TempFolder folder("wave", {"out.wav"});
   return folder.file(0);
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool Exists(const std::string& path) {

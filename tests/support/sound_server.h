@@ -2,8 +2,12 @@
 // Whether a test can reach a real PulseAudio server, and whether the run requires one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace melvora::testing {
 
@@ -26,11 +30,6 @@ inline bool PulseReachable() {
       GTEST_SKIP() << "no PulseAudio server reachable";                                   \
     }                                                                                     \
   } while (0)
-
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <vector>
 
 namespace melvora::testing {
 
