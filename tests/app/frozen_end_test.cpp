@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/sound_server.h"
 #include "support/stuck_sound_server.h"
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 using testing::Frozen;
 using testing::PrivateSoundServer;
 using testing::Shell;
+using testing::TimeMs;
+using testing::WaitForExit;
 
 // Starts the program on one file, with the sound server and platform given.
 pid_t Launch(const std::string& program, const std::string& file, const std::string& server) {
@@ -41,16 +44,6 @@ pid_t Launch(const std::string& program, const std::string& file, const std::str
     ::_exit(127);
   }
   return pid;
-}
-
-// Waits up to `ms` for the process to end; its wait status, or -1 if it is still running.
-int WaitFor(pid_t pid, int ms) {
-  for (int waited = 0; waited <= ms; waited += 10) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
 }
 
 TEST(ProgramEnd, ATerminationWhilePlayingThroughAFrozenServerEndsInTime) {
@@ -81,14 +74,10 @@ TEST(ProgramEnd, ATerminationWhilePlayingThroughAFrozenServerEndsInTime) {
   {
     Frozen frozen(server);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const auto start = std::chrono::steady_clock::now();
-    ::kill(pid, SIGTERM);
-    status = WaitFor(pid, 10000);
-    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  if (status == -1) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    ms = TimeMs([&] {
+      ::kill(pid, SIGTERM);
+      status = WaitForExit(pid, std::chrono::seconds(10));
+    });
   }
   std::printf("the program ended %.0f ms after SIGTERM, the server stopped\n", ms);
   ASSERT_NE(status, -1) << "the program did not end within 10 s";

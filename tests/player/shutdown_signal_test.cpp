@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
+
 namespace {
 
 // True once the process has a handler installed for sig (its caught-signals mask shows it).
@@ -28,18 +30,7 @@ bool Catches(pid_t pid, int sig) {
   return false;
 }
 
-// Waits up to timeout for the child; returns its wait status, or -1 on timeout (child killed).
-int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
+using melvora::testing::WaitForExit;
 
 class ShutdownSignal : public ::testing::TestWithParam<int> {};
 
@@ -63,7 +54,7 @@ TEST_P(ShutdownSignal, EndsAsSairDoesSavingThePlaylist) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(Catches(pid, GetParam())) << "the program never installed its handler";
   kill(pid, GetParam());
-  const int status = WaitFor(pid, std::chrono::seconds(20));
+  const int status = WaitForExit(pid, std::chrono::seconds(20));
   ASSERT_NE(status, -1) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
   EXPECT_EQ(WEXITSTATUS(status), 0);
