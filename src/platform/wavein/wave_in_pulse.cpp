@@ -175,7 +175,7 @@ class PulseStream : public WaveInStream {
   // Servers that report an overflow of their own queue: the amount is not told.
   static void overflowCallback(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
-    if (self->running_) self->queue_->CountOverrun();
+    if (self->running_) self->queue_->CountLoss(0);
   }
 
   static void successCallback(pa_stream*, int, void* userdata) {
