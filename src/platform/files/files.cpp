@@ -35,15 +35,16 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
     default: return INVALID_HANDLE_VALUE;
   }
   if ((flags & O_TRUNC) != 0 && !wantWrite) return INVALID_HANDLE_VALUE;
+  const auto calls = fileCalls();
   int fd;
   do {
-    fd = fileCalls()->Open(path, flags, 0666);
+    fd = calls->Open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   // A directory opens read-only on POSIX; it is not a file this service writes or reads.
   struct stat st {};
-  if (fileCalls()->Stat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    fileCalls()->Close(fd);
+  if (calls->Stat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    calls->Close(fd);
     return INVALID_HANDLE_VALUE;
   }
   return fd;

@@ -234,20 +234,19 @@ class MpvPlayback : public MediaPlayback {
 
   // Where the engine ends playback by itself: seconds, or "none" for the end of the file.
   void setStopPoint(const std::string& seconds) {
-    if (stuck_) return;
     const char* text = seconds.c_str();
-    const uint64_t reply = nextReply_++;
-    if (mpv_set_property_async(handle_.get(), reply, "end", MPV_FORMAT_STRING, &text) < 0) return;
-    answered(reply);
+    request([&](uint64_t reply) {
+      return mpv_set_property_async(handle_.get(), reply, "end", MPV_FORMAT_STRING, &text);
+    });
   }
 
   bool seekEngine(int64_t ms) {
-    if (stuck_) return false;
     const std::string target = secondsText(ms);
     std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
     restarted_ = false;
-    const uint64_t reply = nextReply_++;
-    if (mpv_command_async(handle_.get(), reply, cmd.data()) < 0 || !answered(reply)) return false;
+    const bool sent = request(
+        [&](uint64_t reply) { return mpv_command_async(handle_.get(), reply, cmd.data()); });
+    if (!sent) return false;
     waitForSeek();
     observe(ms);
     return true;
@@ -266,11 +265,19 @@ class MpvPlayback : public MediaPlayback {
   }
 
   bool setFlag(const char* name, bool value) {
-    if (stuck_) return false;
     int v = value ? 1 : 0;
+    return request([&](uint64_t reply) {
+      return mpv_set_property_async(handle_.get(), reply, name, MPV_FORMAT_FLAG, &v);
+    });
+  }
+
+  // Sends one request through send (an asynchronous libmpv call given its reply number) and
+  // awaits its answer. Nothing is sent to a player that is stuck. True when it was carried out.
+  template <class Send>
+  bool request(Send&& send) {
+    if (stuck_) return false;
     const uint64_t reply = nextReply_++;
-    if (mpv_set_property_async(handle_.get(), reply, name, MPV_FORMAT_FLAG, &v) < 0) return false;
-    return answered(reply);
+    return send(reply) >= 0 && answered(reply);
   }
 
   // Whether the player carried out the request numbered reply; one that gives no answer within

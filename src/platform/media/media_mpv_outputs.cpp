@@ -21,6 +21,8 @@ std::string envText(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+bool envSet(const char* name) { return !envText(name).empty(); }
+
 bool isSocket(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
@@ -90,17 +92,12 @@ bool alsaPlaybackPresent() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p') return true;
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
   }
   return false;
 }
 
 enum class Display { None, X11, Wayland };
-
-bool envSet(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
-}
 
 // Where a video picture can go: nowhere when the program itself has no screen (Qt's offscreen
 // or minimal platform, or no display at all).

@@ -3,7 +3,6 @@
 // test can tell which bytes went where and when the file was flushed.
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "platform/files/file_calls.h"

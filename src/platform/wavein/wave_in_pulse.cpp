@@ -77,7 +77,6 @@ class PulseStream : public WaveInStream {
     });
     // A server that did not answer in time is as good as none.
     if (!ready) return connection_->Good() ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
-    spec_ = ss;
     // The server may grant less than asked (it caps every queue): what it granted is what
     // fills up.
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
@@ -162,19 +161,21 @@ class PulseStream : public WaveInStream {
       fullSince_ = std::chrono::steady_clock::now();
   }
 
-  // Ends a spell of loss: the sound the source made while the buffer was full is gone.
+  // Ends a spell of loss: the sound the source made while the buffer was full is gone. A spell
+  // only starts on a connected stream (noteIfFull), so stream_ is there when one ends.
   void endFullSpell() {
     if (!fullSince_) return;
     const auto lost = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - *fullSince_);
     fullSince_.reset();
-    queue_->CountLoss(pa_usec_to_bytes(static_cast<pa_usec_t>(lost.count()), &spec_));
+    queue_->CountLoss(pa_usec_to_bytes(static_cast<pa_usec_t>(lost.count()),
+                                       pa_stream_get_sample_spec(stream_)));
   }
 
   // Servers that report an overflow of their own queue: the amount is not told.
   static void overflowCallback(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
-    if (self->running_) self->queue_->CountOverrun();
+    if (self->running_) self->queue_->CountLoss(0);
   }
 
   static void successCallback(pa_stream*, int, void* userdata) {
@@ -186,7 +187,6 @@ class PulseStream : public WaveInStream {
   pa_stream* stream_ = nullptr;  // loop
   bool running_ = false;         // loop
   std::size_t offset_ = 0;       // loop: bytes of the peeked fragment already taken
-  pa_sample_spec spec_{};
   std::size_t maxlength_ = 0;    // the record buffer the server granted, in bytes
   std::size_t fragsize_ = 0;
   std::optional<std::chrono::steady_clock::time_point> fullSince_;  // loop
@@ -200,12 +200,10 @@ class PulseWaveIn : public WaveInBackend {
   }
 
   bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override {
-    auto c = PulseConnection::Get();
-    if (!c) return false;
-    auto sources = c->Sources();
-    if (index >= sources.size()) return false;
+    const std::optional<PulseSource> source = sourceAt(index);
+    if (!source) return false;
     caps = WAVEINCAPSA{};
-    CopyNameField(sources[index].description, caps.szPname);
+    CopyNameField(source->description, caps.szPname);
     caps.dwFormats = WAVE_FORMATS_ALL;  // the server converts to any rate and layout
     caps.wChannels = 2;
     return true;
@@ -213,10 +211,8 @@ class PulseWaveIn : public WaveInBackend {
 
   // The source's name: the server keeps it unique and unchanged while the source exists.
   std::string DeviceIdentity(UINT index) override {
-    auto c = PulseConnection::Get();
-    if (!c) return {};
-    auto sources = c->Sources();
-    return index < sources.size() ? sources[index].name : std::string();
+    const std::optional<PulseSource> source = sourceAt(index);
+    return source ? source->name : std::string();
   }
 
   MMRESULT Open(UINT device, const WAVEFORMATEX& format, std::shared_ptr<WaveInQueue> queue,
@@ -225,15 +221,27 @@ class PulseWaveIn : public WaveInBackend {
     if (!c) return MMSYSERR_NODRIVER;
     std::string name;
     if (device != WAVE_MAPPER) {
-      auto sources = c->Sources();
-      if (device >= sources.size()) return MMSYSERR_BADDEVICEID;
-      name = sources[device].name;
+      const std::optional<PulseSource> source = sourceAt(*c, device);
+      if (!source) return MMSYSERR_BADDEVICEID;
+      name = source->name;
     }
     auto s = std::make_unique<PulseStream>(c, std::move(queue));
     MMRESULT r = s->Connect(name, format);
     if (r != MMSYSERR_NOERROR) return r;
     stream = std::move(s);
     return MMSYSERR_NOERROR;
+  }
+
+ private:
+  // The source at index in the server's list, or none for an unknown index (or no server).
+  static std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
+    std::vector<PulseSource> sources = connection.Sources();
+    if (index >= sources.size()) return std::nullopt;
+    return std::move(sources[index]);
+  }
+  static std::optional<PulseSource> sourceAt(UINT index) {
+    const std::shared_ptr<PulseConnection> c = PulseConnection::Get();
+    return c ? sourceAt(*c, index) : std::nullopt;
   }
 };
 

@@ -95,8 +95,6 @@ std::size_t WaveInQueue::fill(const uint8_t* data, std::size_t bytes) {
   return 0;
 }
 
-void WaveInQueue::CountOverrun() { ++overruns_; }
-
 void WaveInQueue::CountLoss(uint64_t bytes) {
   ++overruns_;
   droppedBytes_ += bytes;

@@ -26,9 +26,8 @@ class WaveInQueue {
   // as far as they hold; returns how many bytes were taken (all of them, or fewer when the
   // queue ran out). Nothing is dropped: the caller keeps the rest for later.
   std::size_t Take(const uint8_t* data, std::size_t bytes);
-  // Counts an overrun seen elsewhere (the server dropped data for us).
-  void CountOverrun();
-  // Counts an overrun seen elsewhere that lost about `bytes` of sound.
+  // Counts an overrun seen elsewhere (the server dropped data for us) that lost about `bytes`
+  // of sound: 0 when the amount is not told.
   void CountLoss(uint64_t bytes);
   // Called (on the thread that calls Add, outside the queue's lock) after every Add, so a
   // backend that holds sound back for want of a buffer can hand it over at once. Set before
