@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -103,10 +104,26 @@ class PrivateSoundServer {
 
   // The PULSE_SERVER value; empty when the server did not start.
   const std::string& address() const { return address_; }
-  void Freeze() { ::kill(pid_, SIGSTOP); }
+  // Returns once the server is stopped: the signal is delivered asynchronously, and a request
+  // sent before it takes effect would still be answered.
+  void Freeze() {
+    ::kill(pid_, SIGSTOP);
+    for (int i = 0; i < 500 && !Stopped(); ++i) {
+      const timespec pause{0, 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
   void Thaw() { ::kill(pid_, SIGCONT); }
 
  private:
+  // The state letter of /proc/<pid>/stat ("T": stopped by a signal).
+  bool Stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+  }
+
   // The helper process: once this program is gone (its parent changes), it lets the server go
   // on, ends it and removes its folder. It only calls what is safe in a child of a program
   // with threads (getppid, sleep, kill, exec).
