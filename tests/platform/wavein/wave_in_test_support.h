@@ -1,13 +1,7 @@
 #pragma once
-// Helpers shared by the capture tests: running the UI event loop until posted messages are
-// delivered, and deciding whether a real PulseAudio server must be there.
+// Helpers shared by the capture tests: delivering the posted device messages, with the event
+// loop's wait and the sound-server check that those tests use beside it.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <cstdlib>
-#include <functional>
-#include <string>
 
 #include <gtest/gtest.h>
 
