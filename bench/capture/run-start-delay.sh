@@ -7,11 +7,9 @@
 # asks for.
 #   bench/capture/run-start-delay.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
+. "$(dirname "$0")/../support/bench-program.sh" bench/capture/capture_start_delay_bench "$@"
 rounds=${2:-10}
-ours="$build/bench/capture/capture_start_delay_bench"
-[ -x "$ours" ] || { echo "build $ours first (-DMELVORA_BENCH=ON)" >&2; exit 1; }
+ours=$bench
 
 dir=$(mktemp -d /tmp/melvora-start-delay.XXXXXX)
 PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$dir")
