@@ -69,6 +69,18 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   // A pair added to a list that was empty may let an ended entry's equal pair advance.
   connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
           &TransportController::WakeAdvance);
+  // Entries that cannot be opened: marked, stepped over, and a list where none opens is told.
+  connect(&failures_, &EntryFailures::Failed, this, &PlayerWindow::MarkEntry);
+  connect(&failures_, &EntryFailures::Played, this, &PlayerWindow::UnmarkEntry);
+  connect(&failures_, &EntryFailures::RoundFailed, this, [this] {
+    ShowMessage(roundFailureBox_,
+                std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Melvora"),
+                                              EntryFailures::RoundFailedText(), QMessageBox::Ok));
+  });
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(lstPlay_->model(), signal, &failures_, [this] { failures_.ListChanged(); });
+  connect(lstPlay_->model(), &QAbstractItemModel::modelReset, &failures_,
+          [this] { failures_.ListChanged(); });
 
   // Load: the default playlist, then the advance timer for the window's whole life. The first
   // start in the data folder begins with the list installed beside the program.
@@ -119,17 +131,39 @@ std::string PlayerWindow::NamedPlaylistFile(const std::string& name) const {
 void PlayerWindow::SaveList(const std::string& path) {
   int error = 0;
   if (SavePlaylist(path, *lst_, &error)) return;
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
-                                           SaveFailureText(path, error), QMessageBox::Ok);
+  ShowMessage(saveFailureBox_,
+              std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
+                                            SaveFailureText(path, error), QMessageBox::Ok));
+}
+
+void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
+                               std::unique_ptr<QMessageBox> box) {
   if (messageBoxHook_) {
     messageBoxHook_(*box);
     return;
   }
-  saveFailureBox_ = std::move(box);
-  saveFailureBox_->setWindowModality(Qt::NonModal);
-  saveFailureBox_->show();
-  saveFailureBox_->raise();
-  saveFailureBox_->activateWindow();
+  slot = std::move(box);
+  slot->setWindowModality(Qt::NonModal);
+  slot->show();
+  slot->raise();
+  slot->activateWindow();
+}
+
+void PlayerWindow::MarkEntry(int index, const QString& reason) {
+  QAbstractItemModel& model = *lstPlay_->model();
+  const QModelIndex at = model.index(index, 0);
+  if (!at.isValid()) return;
+  model.setData(at, lstPlay_->palette().brush(QPalette::Disabled, QPalette::Text),
+                Qt::ForegroundRole);
+  model.setData(at, reason, Qt::ToolTipRole);
+}
+
+void PlayerWindow::UnmarkEntry(int index) {
+  QAbstractItemModel& model = *lstPlay_->model();
+  const QModelIndex at = model.index(index, 0);
+  if (!at.isValid() || !at.data(Qt::ToolTipRole).isValid()) return;
+  model.setData(at, QVariant(), Qt::ForegroundRole);
+  model.setData(at, QVariant(), Qt::ToolTipRole);
 }
 
 void PlayerWindow::OnDeletar() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "player/EntryFailures.h"
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
 #include "player/VideoPlacement.h"
@@ -144,6 +145,12 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void OnSobre();
   // Saves Lst to path; a save that fails is told in a message box.
   void SaveList(const std::string& path);
+  // An entry that could not be opened is shown greyed with the reason as its tool tip, until
+  // it opens again.
+  void MarkEntry(int index, const QString& reason);
+  void UnmarkEntry(int index);
+  // Shows box without blocking: kept in slot until the next one (or handed to the hook).
+  void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
@@ -167,6 +174,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Refers to this window as its playlist; asks it nothing before the controls exist.
   TransportController transport_;
+  // Steps over entries that cannot be opened; stops when the whole list failed.
+  EntryFailures failures_{transport_, *this};
   VideoPlacement videoPlacement_{*this};  // a video opens beside the window, not over it
   // Made with the controls, destroyed before them.
   std::unique_ptr<SeekBar> seekBar_;
@@ -188,6 +197,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // end the session asked for. Shown, it keeps the program running until the user has read
   // it; an end that closes every window closes it too.
   std::unique_ptr<QMessageBox> saveFailureBox_;
+  // The message that no entry of the list could be played, shown the same way.
+  std::unique_ptr<QMessageBox> roundFailureBox_;
 };
 
 }  // namespace melvora
