@@ -9,6 +9,10 @@ namespace melvora {
 namespace {
 
 void AddMediaFile(PlaylistEntries& entries, const std::string& path, const std::string& name) {
+  if (HoldsLineBreak(path)) {
+    ++entries.leftOut;
+    return;
+  }
   entries.paths.push_back(path);
   entries.names.push_back(name);
 }

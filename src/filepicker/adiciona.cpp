@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -186,21 +187,45 @@ void adiciona::OnDriveChosen() {
 void adiciona::AddChosenFile() {
   const int index = file1_->ChosenIndex();
   if (index < 0) return;  // nothing chosen: no folder-only entry is made
+  if (!AddFile(index)) TellLeftOut(1);
+}
+
+bool adiciona::AddFile(int index) {
   const std::string name = file1_->FileName(index);
   const std::string path = FullPath(file1_->Path(), name);
   if (file1_->Pattern() == kPlaylistPattern) {
+    // Its entries are its lines, so none holds a line break, whatever the file is called.
     LoadPlaylist(path, *lstOrg_, *lstFiles_);
-    return;
+    return true;
   }
+  if (HoldsLineBreak(path)) return false;
   AppendEntry(*lstOrg_, path);
   AppendEntry(*lstFiles_, name);
+  return true;
 }
 
 void adiciona::AddAllFiles() {
+  int leftOut = 0;
   for (int i = 0; i < file1_->count(); ++i) {
     file1_->setCurrentRow(i);
-    AddChosenFile();
+    if (!AddFile(i)) ++leftOut;
   }
+  if (leftOut > 0) TellLeftOut(leftOut);
+}
+
+void adiciona::TellLeftOut(int count) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Information,
+                                           QStringLiteral("Adiciona arquivos"),
+                                           LineBreakLeftOutText(count), QMessageBox::Ok);
+  if (messageBoxHook_) {
+    messageBoxHook_(*box);
+    return;
+  }
+  leftOutBox_ = std::move(box);
+  leftOutBox_->setWindowModality(Qt::NonModal);
+  leftOutBox_->show();
+  leftOutBox_->raise();
+  leftOutBox_->activateWindow();
 }
 
 void adiciona::HandOver() {

@@ -12,10 +12,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
 class QListWidget;
+class QMessageBox;
 
 namespace melvora {
 
@@ -59,7 +62,12 @@ class adiciona : public QWidget {
   QListWidget& LstFiles() { return *lstFiles_; }  // display names collected
   QListWidget& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
 
-  // The handlers, as the controls run them.
+  // Answers a message box instead of showing it (the files left out of an addition).
+  using MessageBoxHook = std::function<void(QMessageBox& box)>;
+  void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+
+  // The handlers, as the controls run them. A media file whose full path holds a line break is
+  // not collected (a playlist line cannot hold it); a message says how many were left out.
   void AddChosenFile();      // double-click (or Enter) in File1
   void AddAllFiles();        // "Adiciona todos os arquivos"
   void HandOver();           // "Adiciona o arquivo selecionado": every entry, then unload
@@ -85,6 +93,9 @@ class adiciona : public QWidget {
   bool TitleMouse(QEvent* event);
   void FitOuterSize();
   void OnDriveChosen();
+  // Collects File1's item index; false when it was left out for a line break in its path.
+  bool AddFile(int index);
+  void TellLeftOut(int count);
 
   std::string programFolder_;
   QPointer<QListWidget> playerLst_;
@@ -98,6 +109,10 @@ class adiciona : public QWidget {
   FileList* file1_ = nullptr;
   QListWidget* lstFiles_ = nullptr;
   QListWidget* lstOrg_ = nullptr;
+
+  MessageBoxHook messageBoxHook_;
+  // The last message about files left out: not modal, so the window stays usable.
+  std::unique_ptr<QMessageBox> leftOutBox_;
 
   bool dragging_ = false;
   int16_t dragX_ = 0;

@@ -86,7 +86,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (filepicker/DroppedFiles.h). Returns the number of entries added.
+  // (filepicker/DroppedFiles.h). Returns the number of entries added. Media files whose paths
+  // hold a line break are left out, and a message says how many.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -199,6 +200,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   std::unique_ptr<QMessageBox> saveFailureBox_;
   // The message that no entry of the list could be played, shown the same way.
   std::unique_ptr<QMessageBox> roundFailureBox_;
+  // The message that files were left out of a drop, shown the same way.
+  std::unique_ptr<QMessageBox> leftOutBox_;
 };
 
 }  // namespace melvora

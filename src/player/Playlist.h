@@ -22,6 +22,7 @@
 #include <vector>
 
 class QListWidget;
+class QString;
 
 namespace melvora {
 
@@ -31,6 +32,14 @@ inline constexpr std::size_t kMaxPlaylistLineBytes = 4096;
 // A playlist file larger than this is refused whole: nothing is read from it. A list of
 // thousands of entries stays far below it; a file this large is not a list someone made.
 inline constexpr std::size_t kMaxPlaylistFileBytes = std::size_t{16} * 1024 * 1024;
+
+// Whether text holds a CR or an LF. One line of a playlist file cannot hold such a path: written,
+// it would come back as two entries, neither naming the file. Such files are left out wherever
+// files are added, and the writer refuses them.
+bool HoldsLineBreak(std::string_view text);
+
+// What the windows say when files were left out because their names hold a line break.
+QString LineBreakLeftOutText(int count);
 
 // The text after the last "/" of a path; the whole text when it holds no "/".
 std::string DisplayName(const std::string& path);
@@ -58,7 +67,8 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
 // truncated, written, flushed. True when the whole list reached the file; otherwise (the folder
 // is missing, nothing there can be written, the disk is full) false with the reason's errno in
 // *error when given, and an existing file keeps its old contents unless the in-place write
-// failed part way.
+// failed part way. A list with an entry that holds a line break (HoldsLineBreak) is not written
+// at all, with EILSEQ: split over two lines, the entry would be lost and two wrong ones made.
 bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
                   int* error = nullptr);
 bool SavePlaylist(const std::string& path, const QListWidget& list, int* error = nullptr);

@@ -236,6 +236,10 @@ Replace WriteAndReplace(const std::string& target, const SplitPath& parts, const
 
 std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
 
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
   if (path.empty()) return;
@@ -261,6 +265,11 @@ bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
     return false;
   };
   errno = 0;
+  for (const std::string& entry : list) {
+    if (!HoldsLineBreak(entry)) continue;
+    errno = EILSEQ;
+    return fail();
+  }
   std::string target;
   if (!SaveTarget(path, target)) return fail();
   struct stat st {};

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -37,6 +38,11 @@ int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
     AppendEntry(*lst_, entries.paths[i]);
     AppendEntry(*lstPlay_, entries.names[i]);
   }
+  if (entries.leftOut > 0)
+    ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,
+                                                           QStringLiteral("Melvora"),
+                                                           LineBreakLeftOutText(entries.leftOut),
+                                                           QMessageBox::Ok));
   return int(entries.paths.size());
 }
 

@@ -35,6 +35,15 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
   });
 }
 
+QString LineBreakLeftOutText(int count) {
+  if (count == 1)
+    return QStringLiteral("1 arquivo foi deixado de fora: o nome dele tem uma quebra de linha, "
+                          "que uma lista de reprodução não pode guardar.");
+  return QStringLiteral("%1 arquivos foram deixados de fora: os nomes deles têm quebras de "
+                        "linha, que uma lista de reprodução não pode guardar.")
+      .arg(count);
+}
+
 bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
   std::vector<std::string> entries;
   entries.reserve(size_t(list.count()));

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -404,6 +405,32 @@ TEST_F(AddFiles, TheTitleLabelDragsTheWindow) {
   EXPECT_FALSE(w.Dragging());
   mouse(QEvent::MouseMove, QPointF(50, 50));  // no button down: no move
   EXPECT_EQ(w.pos(), start + QPoint(32, 15));
+}
+
+TEST_F(AddFiles, FilesWhoseNamesHoldALineBreakAreLeftOutWithAMessage) {
+  Write(music_ + "/cr\r.mp3", "x");
+  Write(music_ + "/lf\nname.mp3", "x");
+  adiciona w;
+  std::vector<QString> messages;
+  w.SetMessageBoxHook([&](QMessageBox& box) { messages.push_back(box.text()); });
+  w.File1().Refresh();
+  ASSERT_EQ(w.File1().count(), 5);
+  w.AddAllFiles();
+  EXPECT_EQ(Entries(w.LstOrg()),
+            (Texts{music_ + "/A.MP3", music_ + "/b.Wav", music_ + "/c.mp3"}));
+  EXPECT_EQ(Entries(w.LstFiles()), (Texts{"A.MP3", "b.Wav", "c.mp3"}));
+  ASSERT_EQ(messages.size(), 1u);  // one message for the whole addition
+  EXPECT_EQ(messages[0], LineBreakLeftOutText(2));
+
+  // A double-click on one of them: left out, told as one.
+  for (int row = 0; row < w.File1().count(); ++row)
+    if (HoldsLineBreak(w.File1().FileName(row))) {
+      DoubleClickFile(w, row);
+      break;
+    }
+  EXPECT_EQ(w.LstOrg().count(), 3);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].startsWith(QStringLiteral("1 arquivo foi deixado de fora")));
 }
 
 }  // namespace

@@ -294,5 +294,18 @@ TEST_F(PlaylistFiles, ListWidgetsKeepExactBytes) {
   EXPECT_EQ(Read(copy), odd + "\r\n/m/b.mp3\r\n/m/ção.mp3\r\n");
 }
 
+TEST_F(PlaylistFiles, AnEntryHoldingALineBreakIsNotSplitButRefused) {
+  // Split over two lines, the entry would come back as two entries naming nothing.
+  const std::string file = Write("p.m3u", "/m/old.mp3\r\n");
+  for (const std::string& broken : {std::string("/m/a\nb.mp3"), std::string("/m/a\rb.mp3"),
+                                    std::string("/m/end.mp3\r\n")}) {
+    int error = 0;
+    EXPECT_FALSE(SavePlaylist(file, Lines{"/m/ok.mp3", broken}, &error)) << broken;
+    EXPECT_EQ(error, EILSEQ);
+    EXPECT_EQ(Read(file), "/m/old.mp3\r\n");  // the list on disk stays as it was
+  }
+  EXPECT_EQ(FolderContents(), Lines{"p.m3u"});
+}
+
 }  // namespace
 }  // namespace melvora
