@@ -57,7 +57,7 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
 
 bool FolderList::SetPath(const std::string& folder) {
   std::string path = WithoutTrailingSeparator(AbsoluteFolder(folder));
-  const auto entries = ListFolder(path);
+  auto entries = ListFolder(path, FolderParts::kBoth);
   if (!entries) return false;
   if (!Inside(path, root_)) root_ = VolumeRoot(path);
   path_ = std::move(path);
@@ -82,6 +82,7 @@ bool FolderList::SetPath(const std::string& folder) {
   }
   for (const std::string& name : entries->folders)
     current->addChild(MakeItem(ShownText(name), FullPath(path_, name), closed));
+  files_ = std::move(entries->files);
   expandAll();
   setCurrentItem(current);
   // From the top, as far down as the current folder needs: the chain above it stays in view

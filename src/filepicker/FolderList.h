@@ -6,6 +6,8 @@
 // User-interface thread only. Paths are the file system's bytes (see FolderListing.h).
 #include <QTreeWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace melvora {
 
@@ -32,6 +34,11 @@ class FolderList : public QTreeWidget {
   // The folder of item, or empty for an item of no folder.
   static std::string FolderOf(const QTreeWidgetItem* item);
 
+  // The files of the current folder, sorted as a file list shows them, read with its folders;
+  // handed over once (what follows this list takes them rather than reading the folder again,
+  // which for tens of thousands of files is most of the time the change takes).
+  std::vector<std::string> TakeFiles() { return std::exchange(files_, {}); }
+
  signals:
   void Changed();
 
@@ -44,6 +51,7 @@ class FolderList : public QTreeWidget {
 
   std::string path_;
   std::string root_;
+  std::vector<std::string> files_;
 };
 
 }  // namespace melvora

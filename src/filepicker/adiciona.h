@@ -17,12 +17,12 @@
 #include <string>
 
 class QLabel;
-class QListWidget;
 class QMessageBox;
 
 namespace melvora {
 
 class DriveList;
+class EntryListView;
 class FileList;
 class FolderList;
 class WrappingHoverButton;
@@ -44,7 +44,7 @@ class adiciona : public QWidget {
 
   // The lists "Adiciona o arquivo selecionado" appends to: the player's full paths and display
   // names. They belong to the player; one destroyed before this window is skipped.
-  void SetPlayerLists(QListWidget& lst, QListWidget& lstPlay);
+  void SetPlayerLists(EntryListView& lst, EntryListView& lstPlay);
   // The folder that holds "Playlists"; the executable's folder unless told.
   void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -59,8 +59,8 @@ class adiciona : public QWidget {
   DriveList& Drive1() { return *drive1_; }
   FolderList& Dir1() { return *dir1_; }
   FileList& File1() { return *file1_; }
-  QListWidget& LstFiles() { return *lstFiles_; }  // display names collected
-  QListWidget& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
+  EntryListView& LstFiles() { return *lstFiles_; }  // display names collected
+  EntryListView& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
 
   // Answers a message box instead of showing it (the files left out of an addition).
   using MessageBoxHook = std::function<void(QMessageBox& box)>;
@@ -93,13 +93,15 @@ class adiciona : public QWidget {
   bool TitleMouse(QEvent* event);
   void FitOuterSize();
   void OnDriveChosen();
-  // Collects File1's item index; false when it was left out for a line break in its path.
+  // Collects File1's item index, staged in LstOrg and LstFiles until their Commit; false when
+  // it was left out for a line break in its path.
   bool AddFile(int index);
+  void CommitCollected();
   void TellLeftOut(int count);
 
   std::string programFolder_;
-  QPointer<QListWidget> playerLst_;
-  QPointer<QListWidget> playerLstPlay_;
+  QPointer<EntryListView> playerLst_;
+  QPointer<EntryListView> playerLstPlay_;
 
   // Controls: children of this window, owned by Qt's parent-child tree.
   QLabel* image1_ = nullptr;
@@ -107,8 +109,8 @@ class adiciona : public QWidget {
   DriveList* drive1_ = nullptr;
   FolderList* dir1_ = nullptr;
   FileList* file1_ = nullptr;
-  QListWidget* lstFiles_ = nullptr;
-  QListWidget* lstOrg_ = nullptr;
+  EntryListView* lstFiles_ = nullptr;
+  EntryListView* lstOrg_ = nullptr;
 
   MessageBoxHook messageBoxHook_;
   // The last message about files left out: not modal, so the window stays usable.

@@ -6,7 +6,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <cerrno>
@@ -34,10 +33,7 @@ std::string ExecutableFolder() {
 }
 
 // Removes entry index of list; an index that names no entry removes nothing.
-void RemoveEntry(QListWidget& list, int index) {
-  if (index < 0 || index >= list.count()) return;
-  std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
-}
+void RemoveEntry(EntryListView& list, int index) { list.Entries().Remove(index); }
 
 }  // namespace
 
@@ -106,19 +102,9 @@ int PlayerWindow::EntryCount() const { return lstPlay_->count(); }
 
 std::string PlayerWindow::EntryPath(int index) const { return EntryText(*lst_, index); }
 
-int PlayerWindow::SelectedIndex() const {
-  const QList<QListWidgetItem*> selected = lstPlay_->selectedItems();
-  return selected.isEmpty() ? -1 : lstPlay_->row(selected.front());
-}
+int PlayerWindow::SelectedIndex() const { return lstPlay_->SelectedRow(); }
 
-void PlayerWindow::SelectIndex(int index) {
-  if (index < 0 || index >= lstPlay_->count()) {
-    lstPlay_->clearSelection();
-    lstPlay_->setCurrentRow(-1);
-    return;
-  }
-  lstPlay_->setCurrentRow(index);
-}
+void PlayerWindow::SelectIndex(int index) { lstPlay_->setCurrentRow(index); }
 
 // ---- playlist operations ------------------------------------------------------------------
 
@@ -150,21 +136,10 @@ void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
 }
 
 void PlayerWindow::MarkEntry(int index, const QString& reason) {
-  QAbstractItemModel& model = *lstPlay_->model();
-  const QModelIndex at = model.index(index, 0);
-  if (!at.isValid()) return;
-  model.setData(at, lstPlay_->palette().brush(QPalette::Disabled, QPalette::Text),
-                Qt::ForegroundRole);
-  model.setData(at, reason, Qt::ToolTipRole);
+  lstPlay_->Entries().Mark(index, reason);
 }
 
-void PlayerWindow::UnmarkEntry(int index) {
-  QAbstractItemModel& model = *lstPlay_->model();
-  const QModelIndex at = model.index(index, 0);
-  if (!at.isValid() || !at.data(Qt::ToolTipRole).isValid()) return;
-  model.setData(at, QVariant(), Qt::ForegroundRole);
-  model.setData(at, QVariant(), Qt::ToolTipRole);
-}
+void PlayerWindow::UnmarkEntry(int index) { lstPlay_->Entries().Mark(index, QString()); }
 
 void PlayerWindow::OnDeletar() {
   int index = SelectedIndex();

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "player/EntryFailures.h"
+#include "player/EntryListView.h"
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
 #include "player/VideoPlacement.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMessageBox;
 
 namespace melvora {
@@ -76,8 +76,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   SeekBar& PositionBar() { return *seekBar_; }
 
   // The playlist: full paths (hidden) and display names (shown), always of equal length.
-  QListWidget& Lst() { return *lst_; }
-  QListWidget& LstPlay() { return *lstPlay_; }
+  EntryListView& Lst() { return *lst_; }
+  EntryListView& LstPlay() { return *lstPlay_; }
   // LstPlay's entries and selected index (-1 when nothing is selected), Lst's paths.
   int EntryCount() const override;
   int SelectedIndex() const override;
@@ -169,8 +169,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   QLabel* image1_ = nullptr;
   bool image1DoubleClicked_ = false;  // a double-click's second press came; its release follows
   QLabel* elaspTime_ = nullptr;
-  QListWidget* lstPlay_ = nullptr;
-  QListWidget* lst_ = nullptr;
+  EntryListView* lstPlay_ = nullptr;
+  EntryListView* lst_ = nullptr;
   QLineEdit* lbltxtField_ = nullptr;  // shows the transport's lbltxt
 
   // Refers to this window as its playlist; asks it nothing before the controls exist.

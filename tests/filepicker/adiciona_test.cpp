@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStorageInfo>
@@ -365,7 +364,7 @@ TEST_F(AddFiles, DeleteKeyRemovesTheSelectedEntryFromBothLists) {
   adiciona w;
   w.show();
   ClickButton(w, "adiciona_arq");
-  QListWidget& names = w.LstFiles();
+  EntryListView& names = w.LstFiles();
 
   names.clearSelection();
   QTest::keyClick(&names, Qt::Key_Delete);  // nothing selected: nothing removed
@@ -377,7 +376,7 @@ TEST_F(AddFiles, DeleteKeyRemovesTheSelectedEntryFromBothLists) {
   QTest::keyClick(&names, Qt::Key_Delete);
   EXPECT_EQ(Entries(w.LstOrg()), (Texts{music_ + "/A.MP3", music_ + "/c.mp3"}));
   EXPECT_EQ(Entries(names), (Texts{"A.MP3", "c.mp3"}));
-  EXPECT_EQ(names.selectedItems().size(), 0);
+  EXPECT_EQ(names.SelectedRow(), -1);
 }
 
 TEST_F(AddFiles, TheTitleLabelDragsTheWindow) {

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
