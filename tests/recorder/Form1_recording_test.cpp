@@ -201,6 +201,37 @@ TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
 }
 
+TEST_F(RecordingRoad, ARecordingRestartedFromItsOwnEndGetsTheBlocksThatFollow) {
+  // The write error ends the recording from inside the block's handler; the user answers the
+  // message by starting again onto another file, still inside that handler.
+  const std::string path = dir.file("second.wav");
+  form->SetMessageBoxHook([&](const QString& text, const QString&) {
+    boxes.push_back(text.toStdString());
+    SetFile(path);
+    Press("cmdDo");
+  });
+  ChooseDevice(0);
+  SetFile("/dev/full");
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  FeedBlocks(1, [](int) { return int16_t(1); });
+  EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Pára gravação");
+  EXPECT_FALSE(Child<QGroupBox>("frmOut")->isEnabled());
+  EXPECT_EQ(w->Session().RecordedMs(), 0);
+  // The new run has the whole ring: more blocks than it holds, each once and in order.
+  for (int k = 0; k < 7; ++k) FeedBlocks(1, [k](int) { return int16_t(10 + k); });
+  EXPECT_EQ(w->Session().RecordedMs(), 7 * 58);
+  Press("cmdDo");
+  EXPECT_EQ(boxes.size(), 1u);
+  const auto bytes = ReadBytes(path);
+  EXPECT_TRUE(HeaderMatchesLength(bytes));
+  const auto data = PcmData(bytes);
+  ASSERT_EQ(data.size(), 7u * 5120);
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(data[std::size_t(k) * 5120], 10 + k) << k;
+}
+
 TEST_F(RecordingRoad, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
   const std::string path = StartOnDevice0();
   FeedBlocks(2, [](int k) { return int16_t(10 + k); });
@@ -270,6 +301,28 @@ TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {
 
 namespace melvora {
 namespace {
+
+TEST_F(RecordingRoad, At48000MonoEachBlockOf10667TenthsOfAMsRoundsUp) {
+  // 5120 samples at 96000 bytes a second: 106.67 ms a block. Each sum is rounded to the
+  // nearest millisecond, so every block adds 107 (truncated, 106: 6 s short in 10 minutes).
+  ChooseDevice(0);
+  Child<QComboBox>("cboSamplerate")->lineEdit()->setText("48000");
+  Child<QCheckBox>("chkStereo")->click();  // the chooser opens and is cancelled
+  SetFile(dir.file("48k.wav"));
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_EQ(w->Session().BytesPerSecond(), 96000);
+  std::vector<int32_t> ms;
+  for (int k = 0; k < 30; ++k) {
+    FeedBlocks(1, [](int) { return int16_t(0); });
+    ms.push_back(w->Session().RecordedMs());
+  }
+  EXPECT_EQ(std::vector<int32_t>(ms.begin(), ms.begin() + 3), (std::vector<int32_t>{107, 214, 321}));
+  EXPECT_EQ(ms.back(), 30 * 107);
+  w->VisTick();
+  EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:03");
+  Press("cmdDo");
+}
 
 TEST_F(RecordingRoad, AtRatesBelowABufferPerSecondEveryBlockReachesTheFile) {
   // 4000 Hz mono: the engine's 10240-byte buffer is more than the encoder takes in one call
