@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "filepicker/DriveList.h"
-#include "player/entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/InstallAddFiles.h"
 #include "filepicker/adiciona.h"
-#include "player/HoverButton.h"
-#include "player/Playlist.h"
 #include "player/PlayerWindow.h"
+#include "player/entry_texts.h"
+#include "ui/HoverButton.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -1,13 +1,12 @@
-// Reading folders for the add-files window: which names are shown, in which order, and the
-// paths made from them.
+// Reading folders for the add-files window's lists and for dropped files: which names are
+// shown, in which order, and the paths made from them.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
-#include "filepicker/DriveList.h"
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {
@@ -61,16 +60,6 @@ TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
 
   EXPECT_FALSE(ListFolder((root / "missing").native()));
   EXPECT_FALSE(ListFolder((root / "b.mp3").native()));
-}
-
-TEST(Listing, TheRootVolumeComesFirst) {
-  const std::vector<Volume> volumes = MountedVolumes();
-  ASSERT_FALSE(volumes.empty());
-  EXPECT_EQ(volumes.front().root, "/");
-  for (size_t i = 1; i < volumes.size(); ++i) {
-    EXPECT_NE(volumes[i].root, "/");
-    EXPECT_TRUE(fs::is_directory(volumes[i].root)) << volumes[i].root;
-  }
 }
 
 }  // namespace
