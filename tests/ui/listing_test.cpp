@@ -2,10 +2,10 @@
 // shown, in which order, and the paths made from them.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
 #include "ui/FolderListing.h"
 
 namespace melvora {
@@ -43,8 +43,9 @@ TEST(Listing, AbsoluteFolderResolvesStepsInTheText) {
 }
 
 TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
-  QTemporaryDir dir;
-  const fs::path root = dir.path().toStdString();
+  const testing::TempFolder dir("ui_listing_test");
+  ASSERT_TRUE(dir.ok());
+  const fs::path root = dir.path();
   for (const char* name : {"b.mp3", "A.mp3", "c.MP3", ".hidden.mp3", "caf\xe9.mp3"})
     std::ofstream(root / name) << "x";
   for (const char* name : {"Zeta", "alpha", ".config"}) fs::create_directory(root / name);
