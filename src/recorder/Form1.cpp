@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 namespace {

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "platform/drawing/picture_box.h"
-#include "player/Fonts.h"
 #include "recorder_fixture.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {
