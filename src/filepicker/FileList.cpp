@@ -1,6 +1,6 @@
 #include "filepicker/FileList.h"
 
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player/EntryListView.h"
+#include "ui/EntryListView.h"
 
 namespace melvora {
 

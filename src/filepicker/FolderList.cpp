@@ -8,8 +8,8 @@
 #include <QStorageInfo>
 #include <QStyle>
 
-#include "filepicker/FolderListing.h"
 #include "filepicker/FolderReading.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 class QLabel;
 

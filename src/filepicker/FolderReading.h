@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 

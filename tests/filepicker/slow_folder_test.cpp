@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +14,11 @@
 
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 #include "filepicker/FolderReading.h"
 #include "filepicker/adiciona.h"
 #include "support/event_loop.h"
+#include "support/temp_folder.h"
 
 namespace melvora {
 namespace {
@@ -30,7 +30,8 @@ using testing::RunUntil;
 class SlowFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = dir_.path().toStdString();
+    ASSERT_TRUE(dir_.ok());
+    root_ = dir_.path().string();
     fs::create_directories(root_ + "/slow/inner");
     for (const char* name : {"slow/a.mp3", "slow/b.wav", "here.mp3"})
       std::ofstream(root_ + "/" + name) << "x";
@@ -44,7 +45,7 @@ class SlowFolder : public ::testing::Test {
     };
   }
 
-  QTemporaryDir dir_;
+  testing::TempFolder dir_{"filepicker_slow_folder_test"};
   std::string root_;
   std::promise<void> open_;
   std::shared_ptr<std::shared_future<void>> gate_ =

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/EntryFailures.h"
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 #include "player/player_fixture.h"
 
 namespace melvora {

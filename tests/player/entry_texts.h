@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "player/EntryListView.h"
-#include "player/Playlist.h"
+#include "ui/EntryListView.h"
+#include "ui/Playlist.h"
 
 namespace melvora::testing {
 

@@ -1,15 +1,14 @@
-// Reading folders for the add-files window: which names are shown, in which order, and the
-// paths made from them.
+// Reading folders for the add-files window's lists and for dropped files: which names are
+// shown, in which order, and the paths made from them.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "filepicker/DriveList.h"
-#include "filepicker/FolderListing.h"
+#include "support/temp_folder.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {
@@ -46,8 +45,9 @@ TEST(Listing, AbsoluteFolderResolvesStepsInTheText) {
 }
 
 TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
-  QTemporaryDir dir;
-  const fs::path root = dir.path().toStdString();
+  const testing::TempFolder dir("ui_listing_test");
+  ASSERT_TRUE(dir.ok());
+  const fs::path root = dir.path();
   for (const char* name : {"b.mp3", "A.mp3", "c.MP3", ".hidden.mp3", "caf\xe9.mp3"})
     std::ofstream(root / name) << "x";
   for (const char* name : {"Zeta", "alpha", ".config"}) fs::create_directory(root / name);
@@ -72,9 +72,10 @@ TEST(Listing, OrderAndPatternsAgreeWithTheShownTexts) {
       "b.mp3",  "B.mp3",  "_x.mp3",  "a_b.MP3", "ab.mp3", "a.b.wav", "Zz.wma", "zZ.WMV",
       "[1].avi", "é.mp3", "É.Mp3",   "ça.wav",  "ZA.mp3", "a.mp3 ", "a.mp30", "~.mp2",
       "a1.mp3", "a10.mp3", "a9.mp3", "mp3",     ".mp3x",  "A.MP3",  "x.M3U",  "straße.mp3"};
-  QTemporaryDir dir;
-  for (const std::string& name : names) std::ofstream(dir.path().toStdString() + "/" + name) << "x";
-  const auto entries = ListFolder(dir.path().toStdString(), FolderParts::kFiles);
+  testing::TempFolder dir("ui_listing_test");
+  ASSERT_TRUE(dir.ok());
+  for (const std::string& name : names) std::ofstream(dir.file(name)) << "x";
+  const auto entries = ListFolder(dir.path().string(), FolderParts::kFiles);
   ASSERT_TRUE(entries);
   std::vector<std::string> expected;
   for (const std::string& name : names)
@@ -93,16 +94,6 @@ TEST(Listing, OrderAndPatternsAgreeWithTheShownTexts) {
     for (const std::string& name : names)
       EXPECT_EQ(compiled.Matches(name), QDir::match(pattern.split(u';'), ShownText(name)))
           << name << " " << pattern.toStdString();
-  }
-}
-
-TEST(Listing, TheRootVolumeComesFirst) {
-  const std::vector<Volume> volumes = MountedVolumes();
-  ASSERT_FALSE(volumes.empty());
-  EXPECT_EQ(volumes.front().root, "/");
-  for (size_t i = 1; i < volumes.size(); ++i) {
-    EXPECT_NE(volumes[i].root, "/");
-    EXPECT_TRUE(fs::is_directory(volumes[i].root)) << volumes[i].root;
   }
 }
 

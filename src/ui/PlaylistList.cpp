@@ -1,8 +1,8 @@
 // The list box forms of the playlist routines.
 #include <QString>
 
-#include "player/EntryListView.h"
-#include "player/Playlist.h"
+#include "ui/EntryListView.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 

@@ -1,4 +1,4 @@
-#include "player/EntryListView.h"
+#include "ui/EntryListView.h"
 
 #include <QItemSelectionModel>
 

@@ -1,7 +1,7 @@
 // Playlist files: reading every line ending, writing CR LF through a temporary file.
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
-#include "player/readonly_folder.h"
+#include "support/readonly_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "player/EntryListView.h"
+#include "ui/EntryListView.h"
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>

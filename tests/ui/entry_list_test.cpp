@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <string>
 
-#include "player/EntryList.h"
+#include "ui/EntryList.h"
 
 namespace melvora {
 namespace {

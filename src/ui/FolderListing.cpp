@@ -1,4 +1,4 @@
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

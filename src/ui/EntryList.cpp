@@ -1,4 +1,4 @@
-#include "player/EntryList.h"
+#include "ui/EntryList.h"
 
 #include <QBrush>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 // row the current and only selected one. User-interface thread only.
 #include <QListView>
 
-#include "player/EntryList.h"
+#include "ui/EntryList.h"
 
 namespace melvora {
 
