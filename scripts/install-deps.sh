@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Portuguese texts for Qt's standard dialog buttons

@@ -70,6 +70,30 @@ void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::stri
   FormatTag_ = FormatTag;
 }
 
+uint32_t EncoderWAV::OutputBytesPerSecond() const {
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize)) return 0;
+  return LoadWaveFormat(FormatBuffer_.data()).nAvgBytesPerSec;
+}
+
+int32_t EncoderWAV::CodecBlockBytes(int32_t sourceBlockAlign) const {
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize + 2)) return 0;
+  const WAVEFORMATEX w = LoadWaveFormat(FormatBuffer_.data());
+  switch (w.wFormatTag) {
+    case WAVE_FORMAT_IMA_ADPCM:
+    case WAVE_FORMAT_ADPCM:
+    case WAVE_FORMAT_GSM610: {
+      // These records carry the samples per block as the first extra field, right after the
+      // common record.
+      if (w.cbSize < 2) return 0;
+      const uint8_t* extra = FormatBuffer_.data() + kWaveFormatSize;
+      const int32_t samples = extra[0] | (extra[1] << 8);
+      return samples * sourceBlockAlign;
+    }
+    default:
+      return 0;
+  }
+}
+
 void EncoderWAV::ReleaseStream() {
   if (Stream.get() != 0) acmStreamUnprepareHeader(Stream.get(), &StreamHeader, 0);
   Stream.reset();
