@@ -82,23 +82,23 @@ void TransportController::PlayAction(int16_t code) {
         emit ActionDone(code);
         return;
       }
-    {
-      const int index = playlist_.SelectedIndex();
-      lbltxt(playlist_.EntryPath(index));
-      currentPath_ = lbltxt_;
-      Send("close " + deviceOperand_);
-      RebuildOperand();
-      // A device already open under that name is open all the same.
-      const uint32_t opened = Send("open " + deviceOperand_);
-      deviceOpen_ = opened == platform::MCI_NO_ERROR || opened == platform::MCIERR_DEVICE_OPEN;
-      closedShown_ = false;
-      Send("play " + deviceOperand_);
-      EnableTimer1();
-      emit Opened(currentPath_);
-      emit EntryOpened(index, deviceOpen_ ? platform::MCI_NO_ERROR : opened);
-      emit ActionDone(code);
-      return;
-    }
+      {
+        const int index = playlist_.SelectedIndex();
+        lbltxt(playlist_.EntryPath(index));
+        currentPath_ = lbltxt_;
+        Send("close " + deviceOperand_);
+        RebuildOperand();
+        // A device already open under that name is open all the same.
+        const uint32_t opened = Send("open " + deviceOperand_);
+        deviceOpen_ = opened == platform::MCI_NO_ERROR || opened == platform::MCIERR_DEVICE_OPEN;
+        closedShown_ = false;
+        Send("play " + deviceOperand_);
+        EnableTimer1();
+        emit Opened(currentPath_);
+        emit EntryOpened(index, deviceOpen_ ? platform::MCI_NO_ERROR : opened);
+        emit ActionDone(code);
+        return;
+      }
     case 1:
       if (paused_) {
         paused_ = false;
