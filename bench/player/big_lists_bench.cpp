@@ -9,7 +9,8 @@
 //                                             its playlist mode, then handed over to the player
 //
 // Each step is started from the running event loop, with a 10 ms timer beside it; the step's
-// "stall" is the longest the timer came late (the window answering nothing meanwhile). Output,
+// "stall" is the longest the timer came late (the window answering nothing meanwhile), until
+// 0.3 s after the step's work is done, so the lists' layout and painting count too. Output,
 // one line per step:
 //   "<step> s=<seconds> stall_ms=<longest lateness> rss_mb=<resident after> hwm_mb=<peak>"
 // The process's own files are made in a temporary folder before the first step; the times do
@@ -54,8 +55,12 @@ double StatusMegabytes(const char* field) {
 
 int Rows(const QAbstractItemView& view) { return view.model()->rowCount(); }
 
-// Runs step from the event loop, then the loop until done() holds (at most 120 s), with a 10 ms
-// timer measuring how late the loop answers. Prints the step's line.
+// How long the loop runs on after a step has done its work, its stall still measured.
+constexpr qint64 kSettleMs = 300;
+
+// Runs step from the event loop, then the loop until done() holds (at most 120 s) and kSettleMs
+// more, with a 10 ms timer measuring how late the loop answers. Prints the step's line: the
+// seconds until done() held, the longest stall over the whole run.
 bool Measure(const char* name, const std::function<void()>& step,
              const std::function<bool()>& done) {
   QElapsedTimer clock;
@@ -71,12 +76,18 @@ bool Measure(const char* name, const std::function<void()>& step,
   });
   QElapsedTimer took;
   bool finished = false;
+  double seconds = 0;
   QTimer poll;
   poll.setInterval(1);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!done() && took.elapsed() < 120000) return;
-    finished = done();
-    QCoreApplication::exit();
+    if (!finished) {
+      if (!done() && took.elapsed() < 120000) return;
+      finished = done();
+      seconds = double(took.nsecsElapsed()) / 1e9;
+      took.restart();
+    }
+    // What the step leaves to the loop (laying out and painting the lists) counts as its stall.
+    if (took.elapsed() >= kSettleMs) QCoreApplication::exit();
   });
   QTimer::singleShot(50, [&] {  // the ticker has found its rhythm
     took.start();
@@ -86,7 +97,6 @@ bool Measure(const char* name, const std::function<void()>& step,
   clock.start();
   ticker.start();
   QCoreApplication::exec();
-  const double seconds = double(took.nsecsElapsed()) / 1e9;
   // The last tick before the end may not have come yet: the time since it counts too.
   stall = std::max(stall, clock.elapsed() - last - 10);
   std::printf("%s s=%.3f stall_ms=%lld rss_mb=%.1f hwm_mb=%.1f%s\n", name, seconds,

@@ -113,7 +113,7 @@ void FolderList::Poll() {
   Progress(false);
   std::optional<FolderEntries> entries = reading->Take();
   // A folder that could not be read after all changes nothing.
-  Show(reading->Folder(), pendingRoot_, entries);
+  if (!Show(reading->Folder(), pendingRoot_, entries)) emit ReadFailed();
 }
 
 void FolderList::Progress(bool shown) {

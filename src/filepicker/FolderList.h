@@ -70,6 +70,9 @@ class FolderList : public QTreeWidget {
 
  signals:
   void Changed();
+  // A folder still being read when SetPath or SetRoot returned turned out unreadable; nothing
+  // changed.
+  void ReadFailed();
 
  protected:
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;

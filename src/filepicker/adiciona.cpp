@@ -137,6 +137,8 @@ void adiciona::BuildWindow() {
   connect(cancela, &QPushButton::clicked, this, [this] { close(); });
 
   connect(drive1_, &DriveList::Changed, this, [this] { OnDriveChosen(); });
+  // A volume whose root could not be read after all: the list goes back to the folders' one.
+  connect(dir1_, &FolderList::ReadFailed, this, [this] { drive1_->ShowDriveOf(dir1_->Path()); });
   connect(dir1_, &FolderList::Changed, this,
           [this] { file1_->ShowListed(dir1_->Path(), dir1_->TakeFiles()); });
   connect(file1_, &QAbstractItemView::doubleClicked, this, [this] { AddChosenFile(); });

@@ -421,6 +421,7 @@ TEST_F(AddFiles, FilesWhoseNamesHoldALineBreakAreLeftOutWithAMessage) {
   EXPECT_EQ(Entries(w.LstFiles()), (Texts{"A.MP3", "b.Wav", "c.mp3"}));
   ASSERT_EQ(messages.size(), 1u);  // one message for the whole addition
   EXPECT_EQ(messages[0], LineBreakLeftOutText(2));
+  EXPECT_EQ(w.File1().ChosenIndex(), 4);  // each chosen in turn: the last stays chosen
 
   // A double-click on one of them: left out, told as one.
   for (int row = 0; row < w.File1().count(); ++row)

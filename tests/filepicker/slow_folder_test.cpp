@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,28 @@ TEST_F(SlowFolder, ALaterChangeWinsAndAClosedWindowDropsTheReading) {
   adiciona again;
   ASSERT_TRUE(again.Dir1().SetPath(root_ + "/slow"));
   EXPECT_EQ(again.File1().count(), 2);
+}
+
+TEST_F(SlowFolder, AFolderThatTurnsOutUnreadableChangesNothingAndIsTold) {
+  adiciona w;
+  ASSERT_TRUE(w.Dir1().SetPath(root_));
+  auto gate = gate_;
+  w.Dir1().ReadWith([gate, slow = root_ + "/slow"](const std::string& folder) {
+    if (folder != slow) return ListFolder(folder, FolderParts::kBoth);
+    gate->wait();
+    return std::optional<FolderEntries>();  // gone, or no longer readable, while it was read
+  });
+  w.Dir1().ReadTimings(milliseconds(0), milliseconds(1000));
+  QSignalSpy failed(&w.Dir1(), &FolderList::ReadFailed);
+  QSignalSpy changed(&w.Dir1(), &FolderList::Changed);
+  EXPECT_TRUE(w.Dir1().SetPath(root_ + "/slow"));
+  open_.set_value();
+  ASSERT_TRUE(RunUntil([&] { return !w.Dir1().Reading(); }, 2000));
+  EXPECT_EQ(failed.count(), 1);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(w.Dir1().Path(), root_);
+  EXPECT_EQ(w.File1().Path(), root_);
+  EXPECT_EQ(w.File1().count(), 1);
 }
 
 }  // namespace
