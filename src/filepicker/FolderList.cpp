@@ -117,7 +117,7 @@ void FolderList::Poll() {
 }
 
 void FolderList::Progress(bool shown) {
-  if (shown == progress_->isVisible()) return;
+  if (shown == !progress_->isHidden()) return;
   if (shown) {
     progress_->setText(QStringLiteral("Lendo a pasta %1…").arg(ShownText(pending_->Folder())));
     progress_->setGeometry(viewport()->rect());
