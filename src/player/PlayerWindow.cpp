@@ -194,6 +194,10 @@ bool PlayerWindow::End(bool savePlaylist) {
   // The add-files window goes too: a hand-over into the lists after the save would be lost,
   // and a lone add-files window would keep the program alive with no player behind it.
   Unload(addFiles_);
+  // What the playing and the drops had to say goes with the window; only a failed save's
+  // message outlives it.
+  roundFailureBox_.reset();
+  leftOutBox_.reset();
   return true;
 }
 

@@ -132,5 +132,21 @@ TEST_F(EntryFailure, AStepOverLeftWhenTheListIsClearedStartsNothingLater) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(EntryFailure, TheMessageShownWithoutBlockingGoesWithTheWindow) {
+  Start("/m/sumiu.mp3\r\n");  // no hook: the box is shown for real
+  auto shown = [] {
+    int boxes = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w))
+        boxes += box->isVisible() && box->text() == EntryFailures::RoundFailedText();
+    return boxes;
+  };
+  PlayEntry(0);
+  EXPECT_EQ(shown(), 1);
+  EXPECT_TRUE(W().isEnabled());  // not modal: the window goes on answering
+  W().Sair();
+  EXPECT_EQ(shown(), 0);  // it would otherwise keep the program running
+}
+
 }  // namespace
 }  // namespace melvora
