@@ -308,9 +308,10 @@ void adiciona::showEvent(QShowEvent* event) {
 }
 
 void adiciona::closeEvent(QCloseEvent* event) {
-  // The unload: what was collected is dropped.
+  // The unload: what was collected is dropped, and what the window had to say goes with it.
   lstOrg_->clear();
   lstFiles_->clear();
+  leftOutBox_.reset();
   dragging_ = false;
   QWidget::closeEvent(event);
 }
