@@ -197,6 +197,7 @@ bool adiciona::AddFile(int index) {
   const std::string path = FullPath(file1_->Path(), name);
   if (file1_->Pattern() == kPlaylistPattern) {
     // Its entries are its lines, so none holds a line break, whatever the file is called.
+    ReserveForPlaylist(path, lstOrg_->Entries(), lstFiles_->Entries());
     ReadPlaylist(path, [this](std::string_view entry, std::string_view shown) {
       lstOrg_->Entries().Stage(entry);
       lstFiles_->Entries().Stage(shown);

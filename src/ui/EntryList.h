@@ -35,6 +35,9 @@ class EntryList : public QAbstractListModel {
   // one insertion. Nothing staged is seen (count, Text, the views) before Commit.
   void Stage(std::string_view text);
   void Commit();
+  // Makes room for bytes more of entry text, so staging a known amount (a playlist file's
+  // size) copies nothing as it grows. Room never used costs no memory the system has to give.
+  void Reserve(size_t bytes) { bytes_.reserve(bytes_.size() + bytes); }
   // Appends every entry of other (its marks are not taken).
   void Append(const EntryList& other);
 

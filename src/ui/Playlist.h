@@ -25,6 +25,7 @@ class QString;
 
 namespace melvora {
 
+class EntryList;
 class EntryListView;
 
 // A line longer than this cannot name a file (the system's path limit): reading drops it, so it
@@ -78,6 +79,9 @@ bool SavePlaylist(const std::string& path, const EntryListView& list, int* error
 bool SavePlaylist(const std::string& path, size_t count,
                   const std::function<std::string_view(size_t index)>& entryAt,
                   int* error = nullptr);
+
+// Makes room in paths and names for the entries of the playlist file at path, read next.
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names);
 
 // Appends text as a new entry of list, keeping its exact bytes.
 void AppendEntry(EntryListView& list, std::string_view text);

@@ -1,10 +1,23 @@
 // The list box forms of the playlist routines.
+#include <sys/stat.h>
+
 #include <QString>
+#include <cstdint>
 
 #include "ui/EntryListView.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
+
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names) {
+  // The entries of a file are never longer than its text; one too large to read gets nothing.
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      uint64_t(st.st_size) > kMaxPlaylistFileBytes)
+    return;
+  paths.Reserve(size_t(st.st_size));
+  names.Reserve(size_t(st.st_size));
+}
 
 void AppendEntry(EntryListView& list, std::string_view text) { list.Entries().Append(text); }
 
@@ -15,6 +28,7 @@ std::string EntryText(const EntryListView& list, int index) {
 void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList) {
   EntryList& paths = pathList.Entries();
   EntryList& names = nameList.Entries();
+  ReserveForPlaylist(path, paths, names);
   ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
     paths.Stage(entry);
     names.Stage(name);
