@@ -13,6 +13,7 @@
 
 #include "platform/drawing/picture_box.h"
 #include "recorder/Form1.h"
+#include "recorder/StartFailure.h"
 #include "recorder/StatusText.h"
 #include "recorder/modDraw.h"
 
@@ -48,11 +49,24 @@ void Form1::StartRecording() {
     ShowMessage(QStringLiteral("Dispositivo não selecionado!"));
     return;
   }
+  const QString output = txtFile_->text();
+  // A rate the effects processor refuses is told before any question about the file: the
+  // start would not touch it.
+  if (!RateAccepted()) {
+    ShowStartRefusal(StartRefusal{.rateRefused = true});
+    return;
+  }
+  // A file that holds something is replaced only with a yes, given here or in the dialog
+  // that chose it.
+  if (output != replaceAgreed_) {
+    if (!MayReplace(output)) return;
+    replaceAgreed_ = output;
+  }
   // The session starts the encoder, tells the effects the rate and channel count, and starts
   // the capture.
-  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(txtFile_->text()))) {
+  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(output))) {
     case Recording::Start::EncoderRefused:
-      ShowMessage(QStringLiteral("Não poderia iniciar o codificador!"));
+      ShowStartRefusal(session_->Refusal());
       return;
     case Recording::Start::CaptureRefused:
       ShowMessage(QStringLiteral("Não podia começar gravar!"));
@@ -60,11 +74,18 @@ void Form1::StartRecording() {
     case Recording::Start::Started:
       break;
   }
+  // The file now holds this take: the next start onto it asks again.
+  replaceAgreed_.clear();
   panel3_->hide();  // a new recording has lost nothing yet
   DrawClipLamp();
   // Recording: the button stops it, and device, line, rate, format and file stay as they are.
   cmdDo_->setText(QStringLiteral("Pára gravação"));
   EnableSettings(false);
+}
+
+void Form1::ShowStartRefusal(const StartRefusal& refusal) {
+  ShowMessage(QStringLiteral("Não poderia iniciar o codificador!\n") +
+              QString::fromStdString(StartFailureReason(refusal, Utf8(txtFile_->text()))));
 }
 
 void Form1::StopRecording() {
