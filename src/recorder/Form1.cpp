@@ -67,9 +67,11 @@ void Form1::Load() {
   chkStereo_->setChecked(true);
   // From here on, a rate picked or stereo toggled opens the chooser.
   Loaded_ = true;
-  // The encoder's default format, and the devices (none chosen yet).
+  // The encoder's default format, and the devices (none chosen yet). The volume label says
+  // what the slider shows until a line's volume is loaded into it.
   ShowFormat();
   ListDevices();
+  ShowVolume();
   // The effects work at the shown rate and channel count until a recording sets its own.
   session_->clsEffects().samplerate(SampleRate());
   session_->clsEffects().Channels(ChannelCount());
@@ -122,6 +124,10 @@ void Form1::cboRecLine_Click() {
 void Form1::VolumeUpdate() {
   if (!clsRecorder_) return;
   clsRecorder_->MixerLineVolume(sldVol_->value());
+  ShowVolume();
+}
+
+void Form1::ShowVolume() {
   const auto percent =
       static_cast<int32_t>(static_cast<double>(sldVol_->value()) / sldVol_->maximum() * 100);
   lblVolPer_->setText(QString::number(percent) + QStringLiteral("%"));

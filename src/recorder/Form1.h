@@ -141,6 +141,8 @@ class Form1 : public QWidget {
   void cboDev_Click();
   void cboRecLine_Click();
   void VolumeUpdate();
+  // lblVolPer from the slider: its value as a whole percentage of the range.
+  void ShowVolume();
   void cboSamplerate_Click();
   void chkStereo_Click();
   void chkFX_Click(int index);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -148,7 +147,7 @@ void Form1::VisTick() {
   const auto size = std::filesystem::file_size(file, error);
   const double bytes = error ? -1.0 : static_cast<double>(size);
   panel1_->setText(QStringLiteral("Tamando do arquivo: ") +
-                   QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint()))));
+                   QString::fromStdString(SizeText(bytes, kDecimalComma)));
   // The recorded time.
   panel2_->setText(QStringLiteral("Duração: ") +
                    QString::fromStdString(DurationText(session_->RecordedMs())));

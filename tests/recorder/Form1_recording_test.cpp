@@ -2,6 +2,7 @@
 // EncoderWAV: the start refusals with their messages and reasons, the recorded time, effects switched
 // during a recording, the stop, a full disk, a device that goes away, and closing the window.
 #include <QGroupBox>
+#include <QLocale>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -227,6 +228,19 @@ TEST_F(RecordingRoad, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   EXPECT_TRUE(HeaderMatchesLength(bytes));
   const auto data = PcmData(bytes);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 17], 100 * (k + 1)) << k;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RecordingRoad, TheSizePanelWritesADecimalCommaWhateverTheLocale) {
+  // A locale with a decimal point; the interface is Portuguese, as the lost-time panel is.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  StartOnDevice0();
+  for (int k = 0; k < 103; ++k) FeedBlocks(1, [](int) { return int16_t(5); });  // 46 + 1054720 bytes
+  w->VisTick();
+  QLocale::setDefault(before);
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text().toStdString(), "Tamando do arquivo: 1,0 MB");
+  Press("cmdDo");
   EXPECT_TRUE(boxes.empty());
 }
 

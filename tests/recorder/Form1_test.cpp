@@ -41,7 +41,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
     EXPECT_EQ(Child<QPushButton>(c.name)->text().toStdString(), c.text) << c.name;
   for (const Caption& c :
        {Caption{"lblDev", "Dispositivo:"}, Caption{"lblRecLine", "Linha:"},
-        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "100%"},
+        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "0%"},
         Caption{"lblSamplerate", "Taxa da amostra:"}, Caption{"lblWAVFmt", "Formato WAV:"},
         Caption{"lblVUL", "Canal esquerdo:"}, Caption{"lblVUR", "Canal direito:"},
         Caption{"Panels(1)", "Tamando do arquivo: 0 Bytes"}, Caption{"Panels(2)", "Duração: 0:00"}})
@@ -72,6 +72,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   EXPECT_EQ(vol->maximum(), 65535);
   EXPECT_EQ(vol->pageStep(), 2000);
   EXPECT_EQ(vol->singleStep(), 1);
+  EXPECT_EQ(vol->value(), 0);  // no device chosen yet: the label says the same
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->text().isEmpty());
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->isReadOnly());
   EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44.1 kHz 16 Bit Stereo");
