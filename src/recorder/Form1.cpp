@@ -112,8 +112,11 @@ void Form1::cboDev_Click() {
 
 void Form1::cboRecLine_Click() {
   if (!clsRecorder_) return;
-  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex()))
+  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex())) {
+    const QPointer<Form1> alive(this);
     ShowMessage(QStringLiteral("Couldn't select mixer line!"));
+    if (!alive || !clsRecorder_) return;  // the program ended while the box was open
+  }
   {
     const QSignalBlocker quiet(sldVol_);  // the update below runs once, explicitly
     sldVol_->setValue(std::clamp<int32_t>(clsRecorder_->MixerLineVolume(), 0, kVolumeMax));

@@ -104,14 +104,14 @@ void Form1::ShowStopped() {
 void Form1::RecordingEnded(Recording::End why) {
   // The session has already stopped and finished the file.
   ShowStopped();
-  switch (why) {
-    case Recording::End::WriteError:
-      ShowMessage(QStringLiteral("Write error (no disk space left?)!"));
-      break;
-    case Recording::End::DeviceLost:
-      ShowMessage(QStringLiteral("Dispositivo de entrada perdido! A gravação foi salva."));
-      break;
-  }
+  const QString text = why == Recording::End::WriteError
+                           ? QStringLiteral("Write error (no disk space left?)!")
+                           : QStringLiteral("Dispositivo de entrada perdido! A gravação foi salva.");
+  // This runs inside the engine's delivery of a block or of the device's loss. The box waits
+  // for the event loop: its own nested loop could otherwise see the program end and the
+  // window, with the engine, destroyed under that delivery. Qt drops the call with the window.
+  QMetaObject::invokeMethod(
+      this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
 }
 
 void Form1::VisTick() {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "recorder_fixture.h"
 
@@ -339,9 +340,41 @@ TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
 }
 
-TEST_F(RecordingRoad, ARecordingRestartedFromItsOwnEndGetsTheBlocksThatFollow) {
-  // The write error ends the recording from inside the block's handler; the user answers the
-  // message by starting again onto another file, still inside that handler.
+TEST_F(RecordingRoad, AStopAndRestartFromInsideGotDataSplitTheBlocksBetweenTwoFiles) {
+  const std::string first = StartOnDevice0("first.wav");
+  const std::string second = dir.file("second.wav");
+  WaveInRecorder& engine = *w->Session().clsRecorder();
+  auto sessions = engine.GotData;
+  int delivered = 0;
+  // After the third block is taken, its own handler stops and starts again onto another file.
+  engine.GotData = [&](std::vector<int16_t>& buffer, int32_t len) {
+    sessions(buffer, len);
+    if (++delivered != 3) return;
+    Press("cmdDo");
+    EXPECT_FALSE(RecordingNow());
+    SetFile(second);
+    Press("cmdDo");
+    EXPECT_TRUE(RecordingNow());
+  };
+  // More blocks than the ring holds: each reaches one file, once and in order.
+  for (int k = 0; k < 9; ++k) FeedBlocks(1, [k](int) { return int16_t(k + 1); });
+  EXPECT_EQ(w->Session().RecordedMs(), 6 * 58);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(questions.empty());
+  for (const auto& [path, from, count] : {std::tuple{first, 1, 3}, std::tuple{second, 4, 6}}) {
+    SCOPED_TRACE(path);
+    const auto bytes = ReadBytes(path);
+    EXPECT_TRUE(HeaderMatchesLength(bytes));
+    const auto data = PcmData(bytes);
+    ASSERT_EQ(data.size(), std::size_t(count) * 5120);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 5], from + k) << k;
+  }
+}
+
+TEST_F(RecordingRoad, ARecordingRestartedFromItsWriteErrorMessageGetsTheBlocksThatFollow) {
+  // The write error ends the recording; the user answers its message by starting again onto
+  // another file.
   testing::FailingFiles files;
   const std::string path = dir.file("second.wav");
   form->SetMessageBoxHook([&](const QString& text, const QString&) {
