@@ -143,5 +143,33 @@ TEST_F(InRecorderPlayer, AnOrderlyEndWhileTheReplaceQuestionIsOpenLeavesTheFileA
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(InRecorderPlayer, AnOrderlyEndWhileTheWriteErrorIsShownKeepsTheFinishedFile) {
+  testing::FailingFiles files;
+  const std::string path = RecordThreeBlocks();
+  ASSERT_TRUE(RecordingNow());
+  form->SetMessageBoxHook({});  // the real message box
+  files->full = true;
+  // The termination comes while the box waits for its OK: a watch looks for it from inside
+  // its loop.
+  std::string shown;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown = box->text().toStdString();
+    watch.stop();
+    player->Sair();
+  });
+  watch.start();
+  form = nullptr;  // gone with the end
+  FeedBlocks(1, [](int) { return int16_t(4); });
+  watch.stop();
+  EXPECT_EQ(shown, "Write error (no disk space left?)!");
+  EXPECT_EQ(player->RecorderWindow(), nullptr);
+  files->full = false;
+  ExpectFinished(path);
+}
+
 }  // namespace
 }  // namespace melvora
