@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 namespace {

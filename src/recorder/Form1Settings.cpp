@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "dsp/frmFXOpts.h"
 #include "recorder/Form1.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 

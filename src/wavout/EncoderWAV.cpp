@@ -34,11 +34,6 @@ std::string PcmDescription(int32_t samplerate, int16_t channels) {
   return text;
 }
 
-std::string TrimAtNul(const char* text, std::size_t size) {
-  const void* nul = std::memchr(text, '\0', size);
-  return std::string(text, nul ? static_cast<const char*>(nul) - text : size);
-}
-
 }  // namespace
 
 EncoderWAV::EncoderWAV() : FormatBuffer_(kFormatBufferSize, 0) {
@@ -75,32 +70,6 @@ void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::stri
   FormatLength_ = wfx_len;
   FormatID_ = FormatID;
   FormatTag_ = FormatTag;
-}
-
-int32_t EncoderWAV::SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                                 const std::string& Title) {
-  std::vector<uint8_t> buffer(kFormatBufferSize, 0);
-  const std::string title = Title;  // NUL-terminated by std::string
-  const WAVEFORMATEX enumFormat = MakePCMFormat(samplerate, Channels, 16);
-  StoreWaveFormat(enumFormat, buffer.data());
-
-  ACMFORMATCHOOSEA choose;
-  choose.cbStruct = sizeof(choose);
-  choose.fdwStyle = 0;
-  choose.hwndOwner = hwndOwner;
-  choose.pwfx = buffer.data();
-  choose.cbwfx = static_cast<uint32_t>(buffer.size());
-  choose.pszTitle = title.c_str();
-  choose.fdwEnum = ACM_FORMATENUMF_CONVERT;
-  choose.pwfxEnum = &enumFormat;
-  if (acmFormatChooseA(&choose) != MMSYSERR_NOERROR) return kEncoderChoiceFailed;
-
-  const WAVEFORMATEX chosen = LoadWaveFormat(buffer.data());
-  FormatBuffer_ = std::move(buffer);
-  FormatLength_ = static_cast<int32_t>(kWaveFormatSize + chosen.cbSize);
-  FormatID_ = TrimAtNul(choose.szFormat, sizeof(choose.szFormat));
-  FormatTag_ = TrimAtNul(choose.szFormatTag, sizeof(choose.szFormatTag));
-  return kEncoderOk;
 }
 
 uint32_t EncoderWAV::OutputBytesPerSecond() const {

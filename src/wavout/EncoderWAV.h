@@ -62,6 +62,10 @@ class EncoderWAV final : public Encoder {
   // destination is then refused by EncoderInit).
   void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                  const std::string& FormatTag);
+  // Shows the compression manager's format chooser over hwndOwner for a conversion from
+  // samplerate / Channels 16-bit PCM; OK takes the chosen record and texts, anything else keeps
+  // the format and answers kEncoderChoiceFailed. Defined in the wavout_select library
+  // (EncoderWAVSelect.cpp), which brings the dialog: a program that calls it links that one.
   int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
                        const std::string& Title);
 

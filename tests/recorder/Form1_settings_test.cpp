@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "dsp/frmFXOpts.h"
+#include "recorder/frmFXOpts.h"
 #include "recorder_fixture.h"
 
 namespace melvora {

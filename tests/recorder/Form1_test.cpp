@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "platform/drawing/picture_box.h"
-#include "player/Fonts.h"
 #include "recorder_fixture.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {

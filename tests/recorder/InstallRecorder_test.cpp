@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <fstream>
 
-#include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "recorder/InstallRecorder.h"
 #include "recorder_fixture.h"
+#include "ui/HoverButton.h"
 
 namespace melvora {
 namespace {
