@@ -1,18 +1,19 @@
 // The recording road of the recorder window against the simulated capture device and a real
-// EncoderWAV: the start refusals with their messages and reasons, the recorded time, effects switched
-// during a recording, the stop, a full disk, a device that goes away, and closing the window.
+// EncoderWAV: the start refusals with their messages and reasons, the question before a file is
+// replaced, the recorded time, effects switched during a recording, the stop, a full disk, a
+// stop and restart from inside GotData, a device that goes away, and closing the window.
 #include <QGroupBox>
 #include <QLocale>
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <tuple>
 
 #include "recorder_fixture.h"
+#include "support/readonly_folder.h"
 
 namespace melvora {
 namespace {
@@ -29,35 +30,6 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A folder that takes no new files: a read-only file system for the superuser (whom the
-// permission bits do not stop), the permission bits for others. Undone when it goes.
-class ReadOnlyFolder {
- public:
-  ReadOnlyFolder() = default;
-  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-  ~ReadOnlyFolder() {
-    if (path_.empty()) return;
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored_);
-  }
-  bool Make(const std::string& path) {
-    std::filesystem::create_directory(path, ignored_);
-    path_ = path;
-    if (::geteuid() == 0) {
-      mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
-      return mounted_;
-    }
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
-                                 ignored_);
-    return ::access(path.c_str(), W_OK) != 0;
-  }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-  std::error_code ignored_;
-};
 
 TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const std::string kEncoder = "Não poderia iniciar o codificador!\n";
@@ -103,13 +75,14 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
     questions.clear();
     const std::string path = *c.file ? dir.file(c.file) : "";
     testing::FailingFiles files;
-    ReadOnlyFolder readOnly;
+    std::optional<ReadOnlyFolder> readOnly;
     switch (c.setup) {
       case Setup::kNone: break;
       case Setup::kOldTake: WriteBytes(path, oldTake); break;
       case Setup::kFolder: std::filesystem::create_directory(path); break;
       case Setup::kReadOnlyFolder:
-        if (!readOnly.Make(dir.file("ro"))) {
+        readOnly.emplace(dir.file("ro"), std::map<std::string, std::string>{});
+        if (!readOnly->ready()) {
           std::printf("(no read-only folder here: case left out)\n");
           continue;
         }
