@@ -1,5 +1,6 @@
 #include "player/TransportController.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace melvora {
 namespace {
 
 constexpr uint32_t kLengthReplySize = 128;
+// The longest one advance tick goes on stepping over entries that cannot be opened.
+constexpr qint64 kStepOverSliceMs = 10;
 
 uint32_t PlatformChannel(const std::string& command, char* reply, uint32_t replyLength) {
   // The whole text, NUL bytes included: the service refuses a command that holds one, where a
@@ -281,22 +284,30 @@ void TransportController::AdvanceTick() {
     stepOver_ = false;  // a list emptied since has nothing to step to
     return;
   }
-  // An entry started below that cannot be opened asks again.
-  stepOver_ = false;
-  advancing_ = true;
-  PlayAction(2);
-  int index = playlist_.SelectedIndex();
-  if (index == playlist_.EntryCount() - 1) {
-    playlist_.SelectIndex(0);
+  // Entries that cannot be opened are stepped over one after another within one tick, for as
+  // long as kStepOverSliceMs allows: a list of thousands of missing files (a disk that is not
+  // there) is gone through in seconds rather than at one entry a tick, and the window still
+  // answers between the slices.
+  QElapsedTimer slice;
+  slice.start();
+  do {
+    // An entry started below that cannot be opened asks again.
+    stepOver_ = false;
+    advancing_ = true;
+    PlayAction(2);
+    int index = playlist_.SelectedIndex();
+    if (index == playlist_.EntryCount() - 1) {
+      playlist_.SelectIndex(0);
+      PlayAction(0);
+    } else {
+      playlist_.SelectIndex(index + 1);
+    }
     PlayAction(0);
-  } else {
-    playlist_.SelectIndex(index + 1);
-  }
-  PlayAction(0);
+    advancing_ = false;
+  } while (stepOver_ && playlist_.EntryCount() >= 1 && slice.elapsed() < kStepOverSliceMs);
   // The two values still hold the ended entry's equal pair until the next position tick; this
   // timer runs ten times as often, so without this it would skip entry after entry. The pair
   // that the pause uses holds the advance off until the tick reads the new entry.
-  advancing_ = false;
   positionSeconds_ = 0;
   lengthSeconds_ = 1;
   playNxt_.stop();

@@ -22,6 +22,7 @@ class EntryFailure : public PlayerFixture {
     W().SetMessageBoxHook([this](QMessageBox& box) { messages_.push_back(box.text()); });
   }
   // Runs the advance while it has a step over to make, at most limit ticks; returns how many.
+  // One tick may step over several entries.
   int StepOver(int limit = 10) {
     int ticks = 0;
     while (T().StepOverDue() && ticks < limit) {
@@ -50,9 +51,9 @@ TEST_F(EntryFailure, TheAdvanceStepsOverAMissingAndANonMediaEntry) {
   PlayEntry(0);
   engine_->advance(205000);
   Tick();
-  T().AdvanceTick();  // the end of a: on to the missing entry, which cannot be opened
-  EXPECT_EQ(W().SelectedIndex(), 1);
-  EXPECT_EQ(StepOver(), 2);
+  T().AdvanceTick();  // the end of a: on to the missing entry, which cannot be opened, and on
+  StepOver();
+  EXPECT_FALSE(T().StepOverDue());
   EXPECT_EQ(W().SelectedIndex(), 3);
   EXPECT_EQ(Opens(), (std::vector<std::string>{"\"/m/sumiu.mp3\"", "\"/m/broken.mp3\"", C}));
   EXPECT_TRUE(T().IsPlaying());
@@ -88,7 +89,7 @@ TEST_F(EntryFailure, AListWhereNothingPlaysStopsAfterOneRoundAndSaysSoOnce) {
   PlayEntry(1);
   Sent();
   // 1 (the user's), 2, then 0 at the wrap, which the advance starts twice.
-  EXPECT_EQ(StepOver(), 2);
+  EXPECT_GE(StepOver(), 1);
   EXPECT_FALSE(T().StepOverDue());
   EXPECT_EQ(Opens(), (std::vector<std::string>{"\"/m/y.mp3\"", "\"/m/x.mp3\"", "\"/m/x.mp3\""}));
   ASSERT_EQ(messages_.size(), 1u);
@@ -104,7 +105,8 @@ TEST_F(EntryFailure, AListWhereNothingPlaysStopsAfterOneRoundAndSaysSoOnce) {
 
   // A play the user starts again is a new round, told once more.
   PlayEntry(0);
-  EXPECT_EQ(StepOver(), 2);
+  EXPECT_GE(StepOver(), 1);
+  EXPECT_EQ(Opens(), (std::vector<std::string>{"\"/m/broken.mp3\"", "\"/m/y.mp3\""}));
   EXPECT_EQ(messages_.size(), 2u);
 }
 
@@ -129,6 +131,21 @@ TEST_F(EntryFailure, AStepOverLeftWhenTheListIsClearedStartsNothingLater) {
   AppendEntry(W().LstPlay(), "a.mp3");
   T().AdvanceTick();
   EXPECT_TRUE(Opens().empty());
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(EntryFailure, ALongRunOfMissingFilesIsGoneThroughManyAtATick) {
+  // A disk that is not there: hundreds of entries fail one after another before one plays.
+  std::string playlist;
+  for (int i = 0; i < 500; ++i) playlist += "/fora/" + std::to_string(i) + ".mp3\r\n";
+  StartWithHook(playlist + "/m/a.mp3\r\n");
+  PlayEntry(0);
+  const int ticks = StepOver(500);
+  EXPECT_LT(ticks, 100);  // far fewer ticks than entries
+  EXPECT_FALSE(T().StepOverDue());
+  EXPECT_EQ(W().SelectedIndex(), 500);
+  EXPECT_TRUE(T().IsPlaying());
+  EXPECT_TRUE(Greyed(499));
   EXPECT_TRUE(messages_.empty());
 }
 
