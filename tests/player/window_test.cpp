@@ -264,6 +264,9 @@ TEST_F(Window, GravaSavesUnderTheTypedNameIntoPlaylists) {
 }
 
 TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
+  // The start made the folder; it has gone since.
+  EXPECT_TRUE(std::filesystem::is_directory(Folder() + "/Playlists"));
+  std::filesystem::remove(Folder() + "/Playlists");
   W().SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("x"); });
   Click("grava_lista");
   EXPECT_FALSE(std::filesystem::exists(Folder() + "/Playlists"));
