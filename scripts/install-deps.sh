@@ -26,8 +26,8 @@ PACKAGES=(
   sox mpv ffmpeg
   # the program's icon drawn as SVG at build time; the desktop entry's checker
   qt6-svg-dev desktop-file-utils
-  # a private session bus for the media-keys tests
-  dbus-daemon dbus-bin
+  # a private session bus for the media-keys tests, and real clients of it (gdbus, playerctl)
+  dbus-daemon dbus-bin libglib2.0-bin playerctl
   # a real display for the smoke test and screenshots
   xvfb xauth
   # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma

@@ -27,10 +27,11 @@ void MprisPlayer::Seek(qlonglong offset) { service_.Seek(offset); }
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
   service_.SetPosition(trackId.path(), position);
 }
-void MprisPlayer::OpenUri(const QString& uri) {
+void MprisPlayer::OpenUri(const QString& uri, const QDBusMessage& message) {
   QString reason;
-  if (!service_.OpenUri(uri, reason) && calledFromDBus())
-    sendErrorReply(QDBusError::InvalidArgs, reason);
+  if (service_.OpenUri(uri, reason)) return;
+  message.setDelayedReply(true);
+  service_.Bus().send(message.createErrorReply(QDBusError::InvalidArgs, reason));
 }
 
 }  // namespace melvora

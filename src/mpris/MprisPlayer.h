@@ -7,7 +7,7 @@
 // are read-only, so a client's attempt to change them is refused with an error rather than
 // taken and ignored.
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -15,7 +15,7 @@ namespace melvora {
 
 class MprisService;
 
-class MprisPlayer : public QDBusAbstractAdaptor, protected QDBusContext {
+class MprisPlayer : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
@@ -55,7 +55,9 @@ class MprisPlayer : public QDBusAbstractAdaptor, protected QDBusContext {
   void Play();
   void Seek(qlonglong offset);
   void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
-  void OpenUri(const QString& uri);
+  // message is the call itself (not part of the method's bus signature): a refusal answers it
+  // with an error.
+  void OpenUri(const QString& uri, const QDBusMessage& message);
 
  signals:
   void Seeked(qlonglong position);

@@ -48,8 +48,9 @@ class MprisService : public QObject {
   MprisService(const MprisService&) = delete;
   MprisService& operator=(const MprisService&) = delete;
 
-  // The name the service holds on the bus.
+  // The name the service holds on the bus, and the bus.
   const QString& ServiceName() const { return serviceName_; }
+  const QDBusConnection& Bus() const { return bus_; }
 
   // What the player interface shows.
   QString PlaybackStatus();

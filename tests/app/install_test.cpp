@@ -168,6 +168,17 @@ TEST_F(Install, TheIconsAreTheWindowsPicture) {
   }
 }
 
+// The command line answers without a window or a display.
+TEST_F(Install, TheInstalledProgramAnswersHelpAndVersion) {
+  const Finished version = RunProgram(Installed("bin/melvora"), {QStringLiteral("--version")});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, QStringLiteral("melvora %1\n").arg(QStringLiteral(MELVORA_VERSION)));
+  const Finished help = RunProgram(Installed("bin/melvora"), {QStringLiteral("--help")});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.startsWith(QStringLiteral("Uso: melvora"))) << help.output.toStdString();
+  EXPECT_TRUE(help.output.contains(QStringLiteral("--version")));
+}
+
 // The installed program keeps its lists in the user's data folder even though its own folder can
 // be written (an install into the home folder), and makes the "Playlists" folder there.
 TEST_F(Install, TheInstalledProgramKeepsItsListsInTheUsersDataFolder) {
