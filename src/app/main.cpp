@@ -19,6 +19,7 @@
 #include "app/InstallWindows.h"
 #include "app/InstanceHandOver.h"
 #include "app/OpenFiles.h"
+#include "filepicker/FolderMemory.h"
 #include "mpris/MprisService.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
   if (instance.handedOver) return 0;
 
   melvora::PlayerWindow window;
-  melvora::InstallWindows(window);
+  // The add-files window opens where the user last was, run after run.
+  melvora::InstallWindows(
+      window, std::make_shared<melvora::FolderMemory>(melvora::FolderMemory::DefaultFile()));
   // Media keys and the desktop's sound menu; without a session bus the program runs without.
   // Destroyed before the window it refers to.
   const std::unique_ptr<melvora::MprisService> mpris = melvora::MprisService::Attach(window);

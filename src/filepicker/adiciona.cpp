@@ -1,5 +1,7 @@
 #include "filepicker/adiciona.h"
 
+#include "filepicker/FolderMemory.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -144,7 +146,10 @@ void adiciona::BuildWindow() {
   connect(cancela, &QPushButton::clicked, this, [this] { close(); });
 
   connect(drive1_, &DriveList::Changed, this, [this] { OnDriveChosen(); });
-  connect(dir1_, &FolderList::Changed, this, [this] { file1_->SetPath(dir1_->Path()); });
+  connect(dir1_, &FolderList::Changed, this, [this] {
+    file1_->SetPath(dir1_->Path());
+    if (memory_) memory_->Remember(file1_->Pattern() == kPlaylistPattern, dir1_->Path());
+  });
   connect(file1_, &QListWidget::itemDoubleClicked, this, [this] { AddChosenFile(); });
 }
 
@@ -168,13 +173,24 @@ void adiciona::SetPicture(const QIcon& icon) {
   image1_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(image1_->size()));
 }
 
+void adiciona::SetFolderMemory(std::shared_ptr<FolderMemory> memory) {
+  memory_ = std::move(memory);
+  SetMode(file1_->Pattern() == kPlaylistPattern);
+}
+
 void adiciona::SetMode(bool playlistMode) {
   if (!playlistMode) {
     file1_->SetPattern(kMediaPattern);
+    if (!memory_) return;
+    std::string folder = memory_->Folder(false);
+    if (folder.empty()) folder = FolderMemory::MusicFolder();
+    // Dir1's change brings File1 along (and remembers the folder again).
+    if (!folder.empty() && dir1_->SetPath(folder)) drive1_->ShowDriveOf(dir1_->Path());
     return;
   }
   file1_->SetPattern(kPlaylistPattern);
-  file1_->SetPath(programFolder_ + "/Playlists");
+  const std::string remembered = memory_ ? memory_->Folder(true) : std::string();
+  file1_->SetPath(remembered.empty() ? programFolder_ + "/Playlists" : remembered);
 }
 
 void adiciona::OnDriveChosen() {
