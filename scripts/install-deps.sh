@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Melvora needs to build, run, test and benchmark.
 # This is the only place the package list lives. It asks apt only when something is missing.
+#   scripts/install-deps.sh            what building, running and testing need
+#   scripts/install-deps.sh package    that, and the tools that build and check the Debian
+#                                      package (scripts/package-deb.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -32,7 +35,16 @@ PACKAGES=(
   xvfb xauth
   # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma
   fonts-liberation fonts-dejavu-core
+  # a window manager on the virtual display, for the tests of decorations and placement
+  openbox
+  # the Debian package's dependencies (dpkg-shlibdeps) and its metainfo checker
+  dpkg-dev appstream
 )
+
+# The package checker is large and only the package script and its test use it.
+if [ "${1:-}" = "package" ]; then
+  PACKAGES+=(lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
