@@ -19,6 +19,7 @@
 #include "app/InstallWindows.h"
 #include "app/InstanceHandOver.h"
 #include "app/OpenFiles.h"
+#include "app/WindowManagerHints.h"
 #include "filepicker/FolderMemory.h"
 #include "mpris/MprisService.h"
 #include "platform/media/media_control.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   // before it has read or can write the playlist.
   melvora::InstanceClaim instance = melvora::InstanceClaim::Claim(files);
   if (instance.handedOver) return 0;
+
+  // Decorations and outer sizes as a real window manager should frame the windows.
+  melvora::WindowManagerHints windowManagerHints;
 
   melvora::PlayerWindow window;
   // The add-files window opens where the user last was, run after run.

@@ -31,6 +31,11 @@ namespace {
 // Outer size of the window in layout units.
 constexpr int kOuterWidth = 5295;
 constexpr int kOuterHeight = 6990;
+// The button row's top and height, and the margin kept below it.
+constexpr int kButtonsTop = 5880;
+constexpr int kButtonsHeight = 975;
+constexpr int kButtonsBottom = kButtonsTop + kButtonsHeight;
+constexpr int kBottomMargin = 120;
 
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
@@ -157,7 +162,7 @@ WrappingHoverButton* adiciona::MakeButton(const char* name, const QString& capti
                                           double points) {
   auto* button = new WrappingHoverButton(caption, this);
   button->setObjectName(QString::fromLatin1(name));
-  Place(button, left, 5880, 1695, 975);
+  Place(button, left, kButtonsTop, 1695, kButtonsHeight);
   button->setFont(DesignFont(QStringLiteral("Times New Roman"), points, true));
   button->HoverForeColor(kRed);
   return button;
@@ -275,7 +280,14 @@ bool adiciona::TitleMouse(QEvent* event) {
 }
 
 void adiciona::FitOuterSize() {
-  FixOuterSize(*this, QSize(Px(kOuterWidth), Px(kOuterHeight)));
+  // The outer size as designed, except that the client area always holds the button row with
+  // its margin below: under a window manager whose title bar is taller than the design
+  // assumed (openbox: 20 px), the designed outer height would cut the buttons' lower edge off,
+  // and the window grows by the difference instead.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QSize client = QSize(Px(kOuterWidth), Px(kOuterHeight)) - frame;
+  client.setHeight(std::max(client.height(), Px(kButtonsBottom + kBottomMargin)));
+  if (client != size()) setFixedSize(client);
 }
 
 void adiciona::moveEvent(QMoveEvent* event) {
