@@ -19,9 +19,9 @@
 #include <map>
 #include <memory>
 
-#include "filepicker/DroppedFiles.h"
 #include "mpris/bus_client.h"
 #include "player/ProgramPicture.h"
+#include "ui/DroppedFiles.h"
 
 namespace melvora {
 namespace {

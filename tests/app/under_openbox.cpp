@@ -21,7 +21,7 @@
 #include "app/WindowManagerHints.h"
 #include "platform/sim/wave_in_sim.h"
 #include "platform/wavein/wave_in_test_support.h"
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "scope/Base.h"
 #include "support/event_loop.h"
