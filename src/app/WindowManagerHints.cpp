@@ -110,14 +110,16 @@ bool WindowManagerHints::nativeEventFilter(const QByteArray& eventType, void* me
   if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
   const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(generic);
   if (property->atom != frameExtentsAtom_) return false;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->testAttribute(Qt::WA_WState_Created) || xcb_window_t(window->winId()) != property->window)
-      continue;
-    // Posted: Qt reads the new extents when it handles this same event, after this filter.
+  // Posted: the window fits itself to the extents Qt reads for it once this event is handled.
+  if (QWidget* window = WindowOf(property->window))
     QCoreApplication::postEvent(window, new QMoveEvent(window->pos(), window->pos()));
-    break;
-  }
   return false;
+}
+
+QWidget* WindowManagerHints::WindowOf(uint32_t id) {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->testAttribute(Qt::WA_WState_Created) && uint32_t(window->winId()) == id) return window;
+  return nullptr;
 }
 
 }  // namespace melvora

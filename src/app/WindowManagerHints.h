@@ -9,14 +9,17 @@
 //   maximise, close) and whether its size is fixed;
 // - a window's outer size from the frame extents as soon as the window manager publishes
 //   them (_NET_FRAME_EXTENTS): the program's windows, whose outer sizes are designed frame
-//   included, fit their client areas to their frames on a move; the window is told one then,
-//   and so is right from its first show instead of from its first move by the user.
+//   included, fit their client areas to their frames on a move; the window is told one when
+//   the extents come, and so is right from its first show instead of from its first move by
+//   the user.
 //
 // Everything else (Wayland, offscreen) is left alone. One object for the program, on the
 // user-interface thread, installed after the application object and destroyed before it.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <cstdint>
+
+class QWidget;
 
 namespace melvora {
 
@@ -39,6 +42,9 @@ class WindowManagerHints : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
+  // The program's top-level window with this X11 id, if any.
+  static QWidget* WindowOf(uint32_t id);
+
   bool active_ = false;
   uint32_t motifAtom_ = 0;
   uint32_t frameExtentsAtom_ = 0;

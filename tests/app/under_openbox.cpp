@@ -78,15 +78,26 @@ class ManagedDisplay {
     xprop.waitForFinished(5000);
     return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
   }
-  // Whether openbox has taken the display (it owns the window-manager selection then).
+  QString Tree() const {
+    QProcess xwininfo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+    xwininfo.setProcessEnvironment(env);
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    xwininfo.waitForFinished(5000);
+    return QString::fromUtf8(xwininfo.readAllStandardOutput()) + QString::number(openbox_.state());
+  }
+  // Whether openbox has taken the display and says what it supports: Qt reads that list once,
+  // when it connects, and a window manager still starting would look like one without frame
+  // extents.
   bool Managed() const {
     QProcess xprop;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
     xprop.setProcessEnvironment(env);
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
     xprop.waitForFinished(5000);
-    return QString::fromUtf8(xprop.readAllStandardOutput()).contains(QStringLiteral("window id"));
+    return QString::fromUtf8(xprop.readAllStandardOutput()).contains(QStringLiteral("_NET_FRAME_EXTENTS"));
   }
 
  private:
@@ -105,8 +116,10 @@ TEST(UnderOpenbox, DecorationsOuterSizeAndPlacesOfTheFourWindows) {
   int argc = 1;
   char name[] = "app_window_manager_test";
   char* argv[] = {name, nullptr};
+  bool managed = false;
+  for (int i = 0; i < 500 && !(managed = x.Managed()); ++i) ::usleep(20000);  // up to 10 s
+  ASSERT_TRUE(managed) << "openbox did not start";
   QApplication app(argc, argv);
-  ASSERT_TRUE(testing::RunUntil([&] { return x.Managed(); }, 10000)) << "openbox did not start";
 
   auto sim = std::make_shared<platform::SimulatedWaveIn>();
   sim->AddDevice("Entrada simulada");
@@ -119,7 +132,10 @@ TEST(UnderOpenbox, DecorationsOuterSizeAndPlacesOfTheFourWindows) {
     player.Transport().PlayNxtEnabled(false);
     InstallWindows(player);
     player.show();
-    ASSERT_TRUE(testing::RunUntil([&] { return Framed(player); }, 10000));
+    ASSERT_TRUE(testing::RunUntil([&] { return Framed(player); }, 10000))
+        << x.Property(player.winId(), "_NET_FRAME_EXTENTS").toStdString() << " geometry "
+        << player.geometry().x() << "," << player.geometry().y() << " frame " << player.frameGeometry().x()
+        << "," << player.frameGeometry().y() << " visible " << player.isVisible();
     // Framed, never moved: the designed outer size 5085 x 7860 units.
     EXPECT_TRUE(testing::RunUntil([&] { return player.frameGeometry().size() == QSize(339, 524); }, 2000))
         << player.frameGeometry().width() << " x " << player.frameGeometry().height();
