@@ -38,7 +38,7 @@ PACKAGES=(
   # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma
   fonts-liberation fonts-dejavu-core
   # a window manager on the virtual display, for the tests of decorations and placement
-  openbox
+  openbox x11-utils
   # the Debian package's dependencies (dpkg-shlibdeps) and its metainfo checker
   dpkg-dev appstream
 )
