@@ -2,6 +2,7 @@
 // EncoderWAV: the start refusals with their messages, the recorded time, effects switched
 // during a recording, the stop, a full disk, a device that goes away, and closing the window.
 #include <QGroupBox>
+#include <cstdio>
 
 #include "recorder_fixture.h"
 
@@ -240,6 +241,73 @@ TEST_F(Recording, ClosingTheWindowWhileRecordingFinishesTheFile) {
     const auto sf = testing::ReadWithSndfile(path);
     ASSERT_TRUE(sf.ok);
     EXPECT_EQ(sf.samples.size(), 3u * 5120);
+  }
+}
+
+// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
+void AnswerChooserWithPcm16(int rate, int channels) {
+  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
+    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
+    for (int i = 0; i < d.formatList()->count(); ++i) {
+      d.formatList()->setCurrentIndex(i);
+      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
+      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
+        d.okButton()->click();
+        return;
+      }
+    }
+  });
+}
+
+// A 2 s take stopped with "Pára gravação" keeps every frame captured up to the press: the part
+// of the buffer being filled and the blocks whose notification had not been handled yet reach
+// the file before its header, and both independent readers find the whole tone in it.
+TEST_F(Recording, AStoppedTakeHoldsAllItsSoundUpToThePress) {
+  struct Case {
+    const char* name;
+    int rate;
+    int channels;
+    int unhandled;  // 20 ms fragments at the end whose notifications wait at the press
+  };
+  const Case cases[] = {{"8000 Hz mono", 8000, 1, 0},
+                        {"8000 Hz mono, notifications waiting", 8000, 1, 40},
+                        {"44100 Hz stereo", 44100, 2, 0},
+                        {"44100 Hz stereo, notifications waiting", 44100, 2, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    AnswerChooserWithPcm16(c.rate, c.channels);
+    ChooseDevice(0);
+    Child<QComboBox>("cboSamplerate")->lineEdit()->setText(QString::number(c.rate));
+    Child<QCheckBox>("chkStereo")->setChecked(c.channels == 2);
+    const std::string path = dir.file(std::to_string(c.rate) + "_" + std::to_string(c.unhandled) + ".wav");
+    SetFile(path);
+    Press("cmdDo");
+    ASSERT_TRUE(RecordingNow());
+    const std::vector<int16_t> tone = testing::TwoTones(c.rate, c.channels, 2.0);
+    const std::size_t fragment = std::size_t(c.rate / 50 * c.channels);  // 20 ms, as a server sends
+    const std::size_t fragments = tone.size() / fragment;
+    for (std::size_t f = 0; f < fragments; ++f) {
+      wave->FeedSamples(std::vector<int16_t>(tone.begin() + std::ptrdiff_t(f * fragment),
+                                             tone.begin() + std::ptrdiff_t((f + 1) * fragment)));
+      if (f + std::size_t(c.unhandled) < fragments) testing::DeliverPosted();
+    }
+    Press("cmdDo");
+    ASSERT_FALSE(RecordingNow());
+    EXPECT_TRUE(boxes.empty());
+    const auto file = ReadBytes(path);
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    const auto sf = testing::ReadWithSndfile(path);
+    ASSERT_TRUE(sf.ok);
+    EXPECT_EQ(sf.rate, c.rate);
+    EXPECT_EQ(sf.channels, c.channels);
+    std::printf("%s: %.3f s of %.3f s kept\n", c.name,
+                double(sf.samples.size()) / c.channels / c.rate, double(tone.size()) / c.channels / c.rate);
+    EXPECT_EQ(sf.samples.size(), tone.size());
+    EXPECT_TRUE(sf.samples == tone);
+    const auto av = testing::ReadWithAvformat(path);
+    ASSERT_TRUE(av.ok);
+    EXPECT_TRUE(av.samples == tone);
   }
 }
 
