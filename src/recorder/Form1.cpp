@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -144,28 +143,16 @@ bool Form1::RateAccepted() const {
   return rate >= 1 && rate <= 96000;
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == cboSamplerate_->lineEdit()) {
-    // Only keys that type a character are filtered; arrows, Delete and the like pass.
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    if (!typed.isEmpty() && typed.at(0) != QChar(8)) {
-      const bool digit = typed.at(0) >= u'0' && typed.at(0) <= u'9';
-      if (!digit || cboSamplerate_->currentText().size() >= 5) return true;  // discarded
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void Form1::cboSamplerate_Click() {
   // A rate the effects processor refuses is left alone (only typing can produce one).
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   clsEffects_->samplerate(SampleRate());
 }
 
 void Form1::chkStereo_Click() {
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   clsEffects_->Channels(ChannelCount());
 }
 
@@ -201,10 +188,13 @@ void Form1::cmdBrowse_Click() {
     txtFile_->setText(name);
 }
 
-void Form1::cmdSelFmt_Click() {
+void Form1::cmdSelFmt_Click() { ChooseFormat(EncoderWAV::ChooserStart::CurrentFormat); }
+
+void Form1::ChooseFormat(EncoderWAV::ChooserStart start) {
   if (!clsEncoder_) return;
   // A cancelled chooser leaves the format as it was; the texts are shown again either way.
-  clsEncoder_->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
+  clsEncoder_->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV",
+                            start);
   ShowFormat();
 }
 

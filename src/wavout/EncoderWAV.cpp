@@ -7,6 +7,7 @@
 
 #include "platform/core/bytes.h"
 #include "platform/core/error.h"
+#include "platform/acm/acm_formats.h"
 #include "platform/acm/locale_text.h"
 
 namespace melvora {
@@ -44,7 +45,8 @@ EncoderWAV::EncoderWAV() : FormatBuffer_(kFormatBufferSize, 0) {
   StoreWaveFormat(pcm, FormatBuffer_.data());
   FormatLength_ = static_cast<int32_t>(kWaveFormatSize);
   FormatTag_ = "PCM";
-  FormatID_ = "44.1 kHz 16 Bit Stereo";
+  // The rate written as the chooser writes it: "44.1 kHz 16 Bit Stereo".
+  FormatID_ = KiloHertzText(44100) + " 16 Bit Stereo";
 }
 
 EncoderWAV::~EncoderWAV() { EncoderClose(); }
@@ -76,15 +78,19 @@ void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::stri
 }
 
 int32_t EncoderWAV::SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                                 const std::string& Title) {
+                                 const std::string& Title, ChooserStart start) {
   std::vector<uint8_t> buffer(kFormatBufferSize, 0);
   const std::string title = Title;  // NUL-terminated by std::string
   const WAVEFORMATEX enumFormat = MakePCMFormat(samplerate, Channels, 16);
+  // The buffer holds the format the chooser opens on.
   StoreWaveFormat(enumFormat, buffer.data());
+  if (start == ChooserStart::CurrentFormat && FormatLength_ >= static_cast<int32_t>(kWaveFormatSize) &&
+      FormatLength_ <= kFormatBufferSize)
+    std::memcpy(buffer.data(), FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
 
   ACMFORMATCHOOSEA choose;
   choose.cbStruct = sizeof(choose);
-  choose.fdwStyle = 0;
+  choose.fdwStyle = ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT;
   choose.hwndOwner = hwndOwner;
   choose.pwfx = buffer.data();
   choose.cbwfx = static_cast<uint32_t>(buffer.size());

@@ -54,8 +54,15 @@ class EncoderWAV final : public Encoder {
   // destination is then refused by EncoderInit).
   void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                  const std::string& FormatTag);
+  // What the format chooser shows when it opens.
+  enum class ChooserStart {
+    CurrentFormat,  // the destination format held now
+    Pcm16,          // 16-bit PCM at samplerate and Channels, the input unchanged
+  };
+  // When start's format is not among those offered, the chooser opens on 16-bit PCM at
+  // samplerate and Channels.
   int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                       const std::string& Title);
+                       const std::string& Title, ChooserStart start = ChooserStart::CurrentFormat);
 
   std::string Description() const override { return "Wave ACM Encoder"; }
   std::string Extension() const override { return "wav"; }

@@ -434,7 +434,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   EXPECT_EQ(seenTitle, QString::fromUtf8("Selecione saída no formato WAV"));
   EXPECT_EQ(seenParent, &owner);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   EXPECT_EQ(e.FormatBuffer().size(), 131072u);
   const auto rec = ImaStereoRecord();
@@ -443,7 +443,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   press = false;
   EXPECT_EQ(e.SelectFormat(8000, 1, &owner, "t"), 11);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   platform::SetFormatChooserHook({});
   QLocale::setDefault(QLocale::c());

@@ -44,6 +44,8 @@ constexpr uint32_t ACMSTREAMHEADER_STATUSF_DONE = 0x00010000;
 constexpr uint32_t ACMSTREAMHEADER_STATUSF_PREPARED = 0x00020000;
 
 constexpr uint32_t ACM_FORMATENUMF_CONVERT = 0x00100000;
+// fdwStyle of the chooser: open on the format the buffer pwfx holds (see acmFormatChooseA).
+constexpr uint32_t ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT = 0x00000040;
 
 struct ACMSTREAMHEADER {
   uint32_t cbStruct = 0;  // sizeof(ACMSTREAMHEADER)
@@ -92,6 +94,10 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert);
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwUnprepare);
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose);
+// Runs the chooser over the formats convertible from pwfxEnum (with ACM_FORMATENUMF_CONVERT).
+// It opens on the first format of the first tag; with ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT
+// it opens on the record pwfx holds (18 + cbSize bytes) when that one is offered, else on the
+// enumeration format itself, the input unchanged, when that one is offered.
 MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc);
 
 namespace detail {
