@@ -157,13 +157,19 @@ void Form1::VisTick() {
   clsSmoothR_->SmoothAdd(static_cast<float>(right));
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
-  // 5. The size as the file system has it now, header placeholder included.
-  const std::filesystem::path file(Utf8(txtFile_->text()));
+  // 5. The size as the file system has it now, header placeholder included. A recording that
+  // went on in further files counts them all and names the one being written.
+  const bool continued = clsEncoder_ && clsEncoder_->FileCount() > 1;
+  const std::filesystem::path file(continued ? clsEncoder_->CurrentPath() : Utf8(txtFile_->text()));
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  const double bytes = error ? -1.0 : static_cast<double>(size);
-  panel1_->setText(QStringLiteral("Tamando do arquivo: ") +
-                   QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint()))));
+  const double bytes =
+      error ? -1.0 : static_cast<double>(size + (continued ? clsEncoder_->FinishedBytes() : 0));
+  QString sizeText = QStringLiteral("Tamando do arquivo: ") +
+                     QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint())));
+  if (continued)
+    sizeText += QStringLiteral(" (") + QString::fromStdString(file.filename().string()) + QStringLiteral(")");
+  panel1_->setText(sizeText);
   // 6.
   panel2_->setText(QStringLiteral("Duração: ") + QString::fromStdString(DurationText(RecordedMs_)));
   ShowLost();

@@ -3,6 +3,7 @@
 // during a recording, the stop, a full disk, a device that goes away, and closing the window.
 #include <QGroupBox>
 #include <cstdio>
+#include <filesystem>
 
 #include "recorder_fixture.h"
 
@@ -309,6 +310,36 @@ TEST_F(Recording, AStoppedTakeHoldsAllItsSoundUpToThePress) {
     ASSERT_TRUE(av.ok);
     EXPECT_TRUE(av.samples == tone);
   }
+}
+
+// A recording longer than a WAV file holds (the writer's limit lowered to 25046 bytes) goes
+// on in "take-2.wav", "take-3.wav", ...: the status bar counts every file and names the one
+// being written, and the files in order hold exactly what was captured.
+TEST_F(Recording, ALongRecordingGoesOnInNumberedFilesAndTheStatusBarCountsThemAll) {
+  w->clsEncoder()->FileSizeLimit(46 + 25000);
+  StartOnDevice0("take.wav");
+  std::vector<int16_t> input(8 * 5120);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(i * 13 % 30000 - 15000);
+  for (int b = 0; b < 8; ++b)
+    FeedSamples(std::vector<int16_t>(input.begin() + b * 5120, input.begin() + (b + 1) * 5120));
+  w->VisTick();
+  // 3 full files of 25046 bytes and a fourth of 46 + 6920: 82104 bytes.
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 80 KB (take-4.wav)");
+  EXPECT_EQ(w->RecordedMs(), 464);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  std::vector<int16_t> joined;
+  for (const char* name : {"take.wav", "take-2.wav", "take-3.wav", "take-4.wav"}) {
+    SCOPED_TRACE(name);
+    const auto file = ReadBytes(dir.file(name));
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    EXPECT_LE(file.size(), 25046u);
+    const auto sf = testing::ReadWithSndfile(dir.file(name));
+    ASSERT_TRUE(sf.ok);
+    joined.insert(joined.end(), sf.samples.begin(), sf.samples.end());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("take-5.wav")));
+  EXPECT_TRUE(joined == input);
 }
 
 TEST_F(Recording, MonoRecordingsUseOneChannel) {
