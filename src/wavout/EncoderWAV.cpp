@@ -1,8 +1,8 @@
 #include "wavout/EncoderWAV.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -276,6 +276,9 @@ bool EncoderWAV::NextFile() {
     if (std::filesystem::exists(std::filesystem::path(path), error) || error) continue;
     // Made only if it is still not there: a file someone else made meanwhile is left alone.
     next = FileOpen(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW);
+    // A name that is free and still cannot be made (the folder gone or read-only, the disk
+    // full): the next names would fare no better.
+    if (next.Handle.get() == INVALID_HANDLE_VALUE && !std::filesystem::exists(path, error)) break;
   }
   if (next.Handle.get() == INVALID_HANDLE_VALUE) return false;
   WriteWavHeader();

@@ -3,6 +3,7 @@
 // blocks, named after the first, and in order they hold exactly what one file would hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,9 +136,10 @@ TEST(Continuation, ARecordingLongerThanAFileGoesOnInNumberedFiles) {
   }
 }
 
-// A name the continuation would take that exists already is passed over, never replaced; and
-// a limit below one block's room stops the recording with a write error, the file complete.
-TEST(Continuation, AnExistingNameIsPassedOverAndATinyLimitIsAWriteError) {
+// A name the continuation would take that exists already is passed over, never replaced; a
+// limit below one block's room, or a next file that cannot be made, stops the recording with
+// a write error, the file written so far complete.
+TEST(Continuation, NothingIsReplacedAndANextFileThatCannotBeIsAWriteError) {
   TempDir dir;
   const std::string first = dir.file("aula.wav");
   { std::ofstream(dir.file("aula-2.wav")) << "kept"; }
@@ -166,6 +168,19 @@ TEST(Continuation, AnExistingNameIsPassedOverAndATinyLimitIsAWriteError) {
   ASSERT_EQ(tiny.EncoderClose(), 0);
   EXPECT_EQ(Chunks(dir.file("tiny.wav")).data.size(), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("tiny-2.wav")));
+
+  // The folder goes away during the recording: its next file cannot be made.
+  std::filesystem::create_directory(dir.file("sub"));
+  EncoderWAV gone;
+  gone.FileSizeLimit(46 + 4000);
+  ASSERT_EQ(gone.EncoderInit(44100, 2, dir.file("sub/take.wav")), 0);
+  std::filesystem::rename(dir.file("sub"), dir.file("moved"));
+  EXPECT_EQ(gone.Encode(input.data(), int32_t(input.size() * 2), used), 10);
+  ASSERT_EQ(gone.EncoderClose(), 0);
+  const WavFile kept = Chunks(dir.file("moved/take.wav"));
+  EXPECT_TRUE(std::equal(kept.data.begin(), kept.data.end(),
+                         reinterpret_cast<const uint8_t*>(input.data())));
+  EXPECT_EQ(kept.data.size(), 4000u);
 }
 
 TEST(Continuation, NamesFollowTheFirstFile) {
