@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Portuguese texts for Qt's standard dialog buttons
@@ -24,6 +24,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # command-line programs the benchmarks and fixture makers compare against
   sox mpv ffmpeg
+  # the layer check of the source tree (scripts/check-layers.py)
+  python3
   # the program's icon drawn as SVG at build time; the desktop entry's checker
   qt6-svg-dev desktop-file-utils
   # a private session bus for the media-keys tests

@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "platform/drawing/picture_box.h"
-#include "player/Fonts.h"
 #include "recorder/Form1.h"
 #include "recorder/RateBox.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {

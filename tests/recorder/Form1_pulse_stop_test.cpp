@@ -63,14 +63,14 @@ TEST_F(RecorderPulse, AStoppedTakeHoldsTheToneUpToThePress) {
     Press("cmdDo");
     ASSERT_TRUE(RecordingNow());
     ASSERT_TRUE(testing::RunUntil(
-        [&] { return w->RecordedMs() + c.bufferMs + c.afterBlockMs >= 2000; }, 6000));
-    const int32_t before = w->RecordedMs();
-    ASSERT_TRUE(testing::RunUntil([&] { return w->RecordedMs() != before; }, 2000));
+        [&] { return w->Session().RecordedMs() + c.bufferMs + c.afterBlockMs >= 2000; }, 6000));
+    const int32_t before = w->Session().RecordedMs();
+    ASSERT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() != before; }, 2000));
     QElapsedTimer sinceBlock;
     sinceBlock.start();
     testing::RunUntil([&] { return sinceBlock.elapsed() >= c.afterBlockMs; }, 2 * c.afterBlockMs);
     const double sinceBlockMs = double(sinceBlock.nsecsElapsed()) / 1e6;
-    const int32_t shownMs = w->RecordedMs();
+    const int32_t shownMs = w->Session().RecordedMs();
     Press("cmdDo");
     ASSERT_FALSE(RecordingNow());
     EXPECT_TRUE(boxes.empty());

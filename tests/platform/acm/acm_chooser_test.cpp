@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/acm/acm.h"
+#include "platform/acm/acm_format_choose.h"
 #include "platform/acm/acm_formats.h"
 #include "platform/core/wave_format.h"
 
