@@ -9,6 +9,9 @@
 namespace melvora {
 
 RateBox::RateBox(QWidget* parent) : QComboBox(parent) {
+  // A combo box takes the focus from a wheel notch (the window system gives it before the
+  // notch arrives), which would let any passing wheel through: click and Tab only.
+  setFocusPolicy(Qt::StrongFocus);
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);  // Enter adds nothing to the list
   lineEdit()->setValidator(

@@ -199,6 +199,9 @@ TEST_F(Recorder, OnlyAPickFromTheListOpensTheChooser) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(rate, &notch);
   };
+  // The window system gives a notch's widget the focus first when its policy takes the focus
+  // from the wheel (what a real notch does, and no event sent here can): the box never does.
+  EXPECT_NE(rate->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
   ASSERT_FALSE(rate->hasFocus());
   wheel();
   EXPECT_EQ(rate->currentText(), "11025");
