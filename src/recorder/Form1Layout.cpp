@@ -113,7 +113,7 @@ void Form1::BuildInput() {
   // Dragging, clicking the track and the keys all change the value: each runs the update.
   connect(sldVol_, &QSlider::valueChanged, this, [this] { VolumeUpdate(); });
 
-  lblVolPer_ = new QLabel(QStringLiteral("100%"), frmInp_);
+  lblVolPer_ = new QLabel(frmInp_);  // the slider's value, from the load on
   lblVolPer_->setObjectName(QStringLiteral("lblVolPer"));
   lblVolPer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblVolPer_->setGeometry(340, 78, 43, 16);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +106,7 @@ void EncoderWAV::ReleaseStream() {
 
 int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std::string& output) {
   EncoderClose();
+  FileError_ = 0;
   if (samplerate < 1 || Channels < 1) return kEncoderStreamError;
   SourceFormat = MakePCMFormat(samplerate, Channels, 16);
   // The header stores FormatLength bytes while the stream reads 18 + cbSize: a record that
@@ -145,11 +147,14 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
     return kEncoderStreamError;
   }
 
+  errno = 0;
   OutFile = FileOpen(output, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
   if (!IsOpen()) {
+    FileError_ = errno != 0 ? errno : EIO;
     ReleaseStream();
     return kEncoderFileError;
   }
+  FileError_ = 0;
   UnflushedInput = 0;
   FirstPath_ = output;
   FileCount_ = 1;
@@ -159,7 +164,18 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
   // The placeholder is already the header of an empty file, so that the file is a valid WAV
   // from its first byte on; the sizes follow the audio as it is written.
   const std::vector<uint8_t> placeholder = HeaderBytes(HeaderLength() - 8);
-  FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size()));
+  errno = 0;
+  if (FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size())) !=
+      static_cast<int64_t>(placeholder.size())) {
+    // A disk full from the first byte: nothing could be recorded into this file, and a file
+    // without a header is no WAV, so it goes (a device such as /dev/full stays).
+    FileError_ = errno != 0 ? errno : ENOSPC;
+    ReleaseStream();
+    FileClose(OutFile);
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(output, ignored)) std::filesystem::remove(output, ignored);
+    return kEncoderFileError;
+  }
   return kEncoderOk;
 }
 
@@ -270,6 +286,16 @@ bool EncoderWAV::NextFile() {
     if (next.Handle.get() == INVALID_HANDLE_VALUE && !std::filesystem::exists(path, error)) break;
   }
   if (next.Handle.get() == INVALID_HANDLE_VALUE) return false;
+  // Its header first: a file the disk has no room for even that goes again, no WAV at all.
+  const std::vector<uint8_t> placeholder = HeaderBytes(HeaderLength() - 8);
+  if (FileWrite(next, placeholder.data(), static_cast<uint32_t>(placeholder.size())) !=
+      static_cast<int64_t>(placeholder.size())) {
+    const std::string path = next.Path;
+    FileClose(next);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+  }
   WriteWavHeader();
   FinishedBytes_ += FileSize(OutFile);
   FlushFileBuffers(OutFile.Handle.get());
@@ -277,9 +303,7 @@ bool EncoderWAV::NextFile() {
   OutFile = std::move(next);
   LastNumber_ = number;
   ++FileCount_;
-  const std::vector<uint8_t> placeholder = HeaderBytes(HeaderLength() - 8);
-  return FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size())) ==
-         static_cast<int64_t>(placeholder.size());
+  return true;
 }
 
 void EncoderWAV::KeepFileReadable(std::optional<uint64_t> at, uint32_t consumed,

@@ -106,6 +106,10 @@ class EncoderWAV final : public Encoder {
   int32_t Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& buffer_used) override;
   int32_t EncoderClose() override;
   int32_t EncoderMetrics(int32_t info) const override;
+  // Why the last EncoderInit gave 2: the system's error number (errno) of the file's creation
+  // or of its header's first write (ENOSPC: the disk is full; the file is then removed again).
+  // 0 after an EncoderInit that did not fail on the file.
+  int FileError() const { return FileError_; }
 
  private:
   friend struct EncoderWAVTestAccess;  // tests move the write position (size limit checks)
@@ -175,6 +179,7 @@ class EncoderWAV final : public Encoder {
   FileRecord OutFile;
   bool WriteHeader_ = true;
   uint64_t UnflushedInput = 0;  // input bytes taken since the file was last flushed
+  int FileError_ = 0;
   uint64_t FileSizeLimit_ = kMaxFileBytes;
   std::string FirstPath_;       // the path EncoderInit got: the continuations are named after it
   int32_t FileCount_ = 0;       // files of the current encoding so far

@@ -1,6 +1,6 @@
 // The recorder window's controls and handlers, idle: what loading leaves, the device and line
 // choice with their messages, the volume, the sample-rate keys, the format chooser that opens
-// by itself, and the file dialog with its ".wav" rule.
+// by itself, and the file dialog with its ".wav" rule and its question before a replace.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QWheelEvent>
 #include <QTest>
+#include <fstream>
 
 #include "platform/core/wave_format.h"
 #include "platform/drawing/picture_box.h"
@@ -45,7 +46,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
     EXPECT_EQ(Child<QPushButton>(c.name)->text().toStdString(), c.text) << c.name;
   for (const Caption& c :
        {Caption{"lblDev", "Dispositivo:"}, Caption{"lblRecLine", "Linha:"},
-        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "100%"},
+        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "0%"},
         Caption{"lblSamplerate", "Taxa da amostra:"}, Caption{"lblWAVFmt", "Formato WAV:"},
         Caption{"lblVUL", "Canal esquerdo:"}, Caption{"lblVUR", "Canal direito:"},
         Caption{"Panels(1)", "Tamando do arquivo: 0 Bytes"}, Caption{"Panels(2)", "Duração: 0:00"}})
@@ -76,6 +77,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   EXPECT_EQ(vol->maximum(), 65535);
   EXPECT_EQ(vol->pageStep(), 2000);
   EXPECT_EQ(vol->singleStep(), 1);
+  EXPECT_EQ(vol->value(), 0);  // no device chosen yet: the label says the same
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->text().isEmpty());
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->isReadOnly());
   EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44.1 kHz 16 Bit Stereo");
@@ -343,7 +345,8 @@ TEST_F(Recorder, TheFileDialogOffersWavFilesAndTheNameGetsItsExtension) {
       asked = true;
       EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
       EXPECT_EQ(d.nameFilters(), QStringList{"Wave ACM Encoder (*.wav)"});
-      EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite));
+      // The window asks itself, about the name it will use (below).
+      EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite));
       if (*c.typed == '\0') return;  // cancel
       d.selectFile(QString::fromStdString(dir.file(c.typed)));
       static_cast<QDialog&>(d).accept();  // QFileDialog::accept, as its OK button does
@@ -352,6 +355,41 @@ TEST_F(Recorder, TheFileDialogOffersWavFilesAndTheNameGetsItsExtension) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file(c.expected));
   }
+  EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(Recorder, TheFileDialogAsksAboutTheNameThatWillBeWritten) {
+  const auto write = [](const std::string& path) { std::ofstream(path) << "uma gravação"; };
+  write(dir.file("aula.mp3.wav"));  // what "aula.mp3" becomes
+  write(dir.file("song.mp3"));      // typed, but "song.mp3.wav" is what is written
+  std::string typed;
+  w->SetFileDialogHook([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(dir.file(typed)));
+    static_cast<QDialog&>(d).accept();
+  });
+  // "song.mp3" exists but is never touched: nothing to ask.
+  typed = "song.mp3";
+  Press("cmdBrowse");
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("song.mp3.wav"));
+  // "aula.mp3" would replace "aula.mp3.wav": "Não" leaves the choice as it was.
+  typed = "aula.mp3";
+  answer = false;
+  Press("cmdBrowse");
+  EXPECT_EQ(questions, std::vector<std::string>{"O arquivo \"aula.mp3.wav\" já existe e contém uma "
+                                                "gravação.\nSubstituí-lo pela nova gravação?"});
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("song.mp3.wav"));
+  // "Sim" takes it, and the start that follows does not ask again.
+  answer = true;
+  Press("cmdBrowse");
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("aula.mp3.wav"));
+  ChooseDevice(0);
+  Press("cmdDo");
+  EXPECT_TRUE(RecordingNow());
+  EXPECT_EQ(questions.size(), 2u);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

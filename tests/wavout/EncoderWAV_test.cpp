@@ -237,10 +237,12 @@ TEST(EncoderWAV, FileThatCannotBeCreatedGives2AndReleasesTheStream) {
   TempDir dir;
   EncoderWAV e;
   EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("missing/folder.wav")), 2);
+  EXPECT_EQ(e.FileError(), ENOENT);
   EXPECT_EQ(e.EncoderInit(44100, 2, ""), 2);
   EXPECT_EQ(e.EncoderMetrics(1), -1);
   EXPECT_EQ(e.EncoderClose(), 2);
   ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("ok.wav")), 0);
+  EXPECT_EQ(e.FileError(), 0);
   EXPECT_EQ(e.EncoderClose(), 0);
 }
 
@@ -263,9 +265,11 @@ TEST(EncoderWAV, FormatTheManagerCannotProduceGives7AndNoFile) {
 }
 
 TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  testing::FailingFiles files;
   EncoderWAV e;
-  ASSERT_EQ(e.EncoderInit(44100, 2, "/dev/full"), 0);
+  ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("full.wav")), 0);
+  files->full = true;
   const auto a = Pattern(10240);
   int32_t used = 0;
   EXPECT_EQ(e.Encode(a.data(), 10240, used), 10);
@@ -273,6 +277,27 @@ TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
   EXPECT_EQ(e.EncoderMetrics(0), 4);  // still open: the caller decides
   EXPECT_EQ(e.EncoderClose(), 0);
   EXPECT_EQ(e.EncoderClose(), 2);
+}
+
+TEST(EncoderWAV, ADiskFullFromTheStartGives2AndLeavesNoFile) {
+  TempDir dir;
+  {
+    testing::FailingFiles files;
+    files->full = true;
+    EncoderWAV e;
+    const auto path = dir.file("never.wav");
+    EXPECT_EQ(e.EncoderInit(44100, 2, path), 2);
+    EXPECT_EQ(e.FileError(), ENOSPC);
+    EXPECT_EQ(e.EncoderMetrics(1), -1);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a file without a header was left";
+  }
+  // A device that is full by nature is refused the same way, and stays where it is.
+  if (access("/dev/full", W_OK) == 0) {
+    EncoderWAV e;
+    EXPECT_EQ(e.EncoderInit(44100, 2, "/dev/full"), 2);
+    EXPECT_EQ(e.FileError(), ENOSPC);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  }
 }
 
 // At the 32-bit limit itself (the write position moved just below it) the file is full to

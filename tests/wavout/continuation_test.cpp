@@ -137,8 +137,8 @@ TEST(Continuation, ARecordingLongerThanAFileGoesOnInNumberedFiles) {
 }
 
 // A name the continuation would take that exists already is passed over, never replaced; a
-// limit below one block's room, or a next file that cannot be made, stops the recording with
-// a write error, the file written so far complete.
+// limit below one block's room, or a next file that cannot be made or holds not even its
+// header, stops the recording with a write error, the file written so far complete.
 TEST(Continuation, NothingIsReplacedAndANextFileThatCannotBeIsAWriteError) {
   TempDir dir;
   const std::string first = dir.file("aula.wav");
@@ -181,6 +181,22 @@ TEST(Continuation, NothingIsReplacedAndANextFileThatCannotBeIsAWriteError) {
   EXPECT_TRUE(std::equal(kept.data.begin(), kept.data.end(),
                          reinterpret_cast<const uint8_t*>(input.data())));
   EXPECT_EQ(kept.data.size(), 4000u);
+
+  // The disk fills just as a file is full: the next one, which not even its header fits in,
+  // is not left behind.
+  {
+    EncoderWAV full;
+    full.FileSizeLimit(46 + 4000);
+    ASSERT_EQ(full.EncoderInit(44100, 2, dir.file("full.wav")), 0);
+    ASSERT_EQ(full.Encode(input.data(), 4000, used), 0);
+    testing::FailingFiles files;
+    files->full = true;
+    EXPECT_EQ(full.Encode(input.data() + 2000, 400, used), 10);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("full-2.wav")));
+    EXPECT_EQ(full.CurrentPath(), dir.file("full.wav"));
+    ASSERT_EQ(full.EncoderClose(), 0);
+  }
+  EXPECT_EQ(Chunks(dir.file("full.wav")).data.size(), 4000u);
 }
 
 TEST(Continuation, NamesFollowTheFirstFile) {
