@@ -30,6 +30,12 @@ float clsDraw::WindowWeight(float n, float size) {
 
 void clsDraw::DrawAmplitudes(const std::vector<int16_t>& data, PictureBox& picVis) {
   PictureSurface& pic = picVis.Surface();
+  // Nothing drew on the picture since this block was traced on it: it shows that trace.
+  if (tracedOn_ == &pic && pic.Changes() == tracedChanges_ &&
+      pic.ScaleWidth() == tracedScaleWidth_ && pic.ScaleHeight() == tracedScaleHeight_ &&
+      data == tracedBlock_) {
+    return;
+  }
   const double scaleWidth = pic.ScaleWidth();
   const int32_t w = Round(scaleWidth);
   const int32_t h = Round(pic.ScaleHeight());
@@ -57,6 +63,11 @@ void clsDraw::DrawAmplitudes(const std::vector<int16_t>& data, PictureBox& picVi
   }
   pic.LineTo(n + 1, mid);
   pic.LineTo(n + 2, mid);
+  tracedBlock_.assign(data.begin(), data.end());
+  tracedOn_ = &pic;
+  tracedChanges_ = pic.Changes();
+  tracedScaleWidth_ = pic.ScaleWidth();
+  tracedScaleHeight_ = pic.ScaleHeight();
 }
 
 void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox& picbox) {
@@ -66,18 +77,24 @@ void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox
     clsFFT->NumberOfSamples(kFftPoints);
     clsFFT->WithTimeWindow(true);
   }
-  // The first 1024 samples as they lie, interleaved channels included.
-  for (int32_t i = 0; i < kFftPoints; ++i) clsFFT->RealIn(i + 1, intSamples[static_cast<std::size_t>(i)]);
 
   for (double& level : BarLevels_) {
     level -= 0.07;
     if (level < 0) level = 0;
   }
 
-  for (int32_t i = 0; i <= kFftPoints / 2; ++i) {
-    float s = static_cast<float>(clsFFT->ComplexOut(i + 1) / 256 / 32767);
-    if (s > 0.2f) s = 0.2f;
-    bins_[static_cast<std::size_t>(i)] = s / 0.2f;
+  // The first 1024 samples as they lie, interleaved channels included; the same samples as the
+  // last transform's give its bins again.
+  if (!binsValid_ ||
+      !std::equal(binsOf_.begin(), binsOf_.end(), intSamples.begin())) {
+    for (int32_t i = 0; i < kFftPoints; ++i) clsFFT->RealIn(i + 1, intSamples[static_cast<std::size_t>(i)]);
+    for (int32_t i = 0; i <= kFftPoints / 2; ++i) {
+      float s = static_cast<float>(clsFFT->ComplexOut(i + 1) / 256 / 32767);
+      if (s > 0.2f) s = 0.2f;
+      bins_[static_cast<std::size_t>(i)] = s / 0.2f;
+    }
+    std::copy_n(intSamples.begin(), kFftPoints, binsOf_.begin());
+    binsValid_ = true;
   }
 
   // The sum carries from bar to bar: each bar holds a decaying share of those to its left.
