@@ -112,15 +112,30 @@ void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox
   }
 
   PictureSurface& pic = picbox.Surface();
-  pic.Cls();
   const auto h = static_cast<float>(pic.ScaleHeight());
+  std::array<Bar, kBars> bars{};
   for (int j = 0; j < kBars; ++j) {
     const double level = BarLevels_[static_cast<std::size_t>(j)];
-    const int32_t colour = Rgb(255, Round(level * 255), 50);
-    const int32_t bottom = Round(h - 2.0f);
-    const int32_t top = std::max(2, std::min(Round(h), Round(h - h * level)) - 2);
-    DrawRect(pic, 4 * j + 4, top, 4 * j + 7, bottom, colour);
+    Bar& bar = bars[static_cast<std::size_t>(j)];
+    bar.colour = Rgb(255, Round(level * 255), 50);
+    bar.bottom = Round(h - 2.0f);
+    bar.top = std::max(2, std::min(Round(h), Round(h - h * level)) - 2);
   }
+  // Bars that come out where they stand, on a picture nothing drew on since, are left there:
+  // a level that moved by less than a pixel and a shade changes nothing on screen.
+  if (barsOn_ == &pic && pic.Changes() == barsChanges_ && pic.BackColor() == barsBack_ &&
+      bars == barsDrawn_) {
+    return;
+  }
+  pic.Cls();
+  for (int j = 0; j < kBars; ++j) {
+    const Bar& bar = bars[static_cast<std::size_t>(j)];
+    DrawRect(pic, 4 * j + 4, bar.top, 4 * j + 7, bar.bottom, bar.colour);
+  }
+  barsDrawn_ = bars;
+  barsOn_ = &pic;
+  barsChanges_ = pic.Changes();
+  barsBack_ = pic.BackColor();
 }
 
 }  // namespace melvora

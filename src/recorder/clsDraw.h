@@ -12,7 +12,8 @@
 //
 // The window draws every 25 ms and a block lasts 58 ms or more, so most calls see the block
 // of the call before: the trace is then left as it stands when the picture still shows it,
-// and the spectrum's bins are taken from the last transform; the pictures come out the same.
+// and the spectrum's bins are taken from the last transform; bars that would be drawn where
+// they already stand are left standing. The pictures come out the same.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,18 @@ class clsDraw {
   uint64_t tracedChanges_ = 0;
   double tracedScaleWidth_ = 0.0;
   double tracedScaleHeight_ = 0.0;
+  // The last bars drawn (their pixels: colour, top and bottom row), the picture they went on,
+  // its change count just after and the back colour they were cleared with.
+  struct Bar {
+    int32_t colour = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    bool operator==(const Bar&) const = default;
+  };
+  std::array<Bar, kBars> barsDrawn_{};
+  const PictureSurface* barsOn_ = nullptr;
+  uint64_t barsChanges_ = 0;
+  int32_t barsBack_ = 0;
 };
 
 }  // namespace melvora

@@ -294,16 +294,20 @@ TEST_F(Spectrum, TheSumCarriesFromBarToBar) {
   EXPECT_EQ(p.S().Pixel(20, 30), BarColour(l[4]));
 }
 
-TEST_F(Spectrum, ARunOfBlocksGivesTheBarsAFreshTransformOfEachWouldGive) {
+TEST_F(Spectrum, ARunOfBlocksDrawsWhatAFreshDrawerOfEachCallWould) {
   // Each call against a drawer made for it alone, which starts from the same levels: the
-  // same block again, another one, one that differs only after its first 1024 samples.
+  // same block again, another one, one that differs only after its first 1024 samples, and
+  // the same block again after something else drew over the picture.
   std::vector<int16_t> low = Sines({{2, 16000}}, 5120);
   std::vector<int16_t> high = Sines({{60, 20000}, {90, 9000}}, 5120);
   std::vector<int16_t> lowTail = low;
   lowTail[4000] = 12345;
-  const std::vector<const std::vector<int16_t>*> run = {&low, &low, &high, &high, &low, &lowTail};
+  const std::vector<int16_t> silence(5120, 0);
+  const std::vector<const std::vector<int16_t>*> run = {
+      &silence, &silence, &silence, &low, &low, &high, &high, &low, &lowTail, &lowTail};
   for (std::size_t call = 0; call < run.size(); ++call) {
     SCOPED_TRACE(call);
+    if (call == 2 || call == 9) p.S().FillRect(0, 0, 96, 50, kWhite);
     clsDraw fresh;
     for (int j = 0; j < 22; ++j) fresh.BarLevel(j, d.BarLevels()[std::size_t(j)]);
     Picture q(96, 50, kBlack);
