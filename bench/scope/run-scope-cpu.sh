@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # CPU share of the oscilloscope window while it captures a 1 kHz tone from the sound server
-# (the test server of scripts/pulse-test-server.sh, in PULSE_SERVER) for 10 seconds: in both
-# drawing modes, on the offscreen platform and on an X display (a private Xvfb when no DISPLAY
-# is given), the four taking turns over a number of rounds. Prints every run and the median
-# of each; fails when a median is above 2 % of one core, or a window took fewer blocks than
-# the time held, less three (it fell behind).
+# (the test server of scripts/pulse-test-server.sh in PULSE_SERVER; when none answers, a
+# private one started for the run) for 10 seconds: in both drawing modes, on the offscreen
+# platform and on an X display (a private Xvfb when no DISPLAY is given), the four taking
+# turns over a number of rounds. Prints every run and the median of each; fails when a median
+# is above 2 % of one core, or a window took fewer blocks than the time held, less three (it
+# fell behind).
 #
 #   bench/scope/run-scope-cpu.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 3)
 #
@@ -19,13 +20,20 @@ rounds=${2:-3}
 work=$(mktemp -d /tmp/melvora-scope-bench.XXXXXX)
 module=""
 primer=""
+own_server=""
 cleanup() {
   [ -n "$primer" ] && kill "$primer" 2>/dev/null || true
   [ -n "$module" ] && pactl unload-module "$module" || true
   bench_display_stop
+  [ -n "$own_server" ] && "$root/scripts/pulse-test-server.sh" stop "$work/pulse" || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+if ! pactl info >/dev/null 2>&1; then
+  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$work/pulse")
+  export PULSE_SERVER
+  own_server=1
+fi
 bench_display_start
 module=$(pactl load-module module-sine sink=melvora_null frequency=1000)
 parec --raw --latency-msec=20 -d melvora_null.monitor >"$work/primer.raw" 2>/dev/null &

@@ -95,8 +95,8 @@ class Base : public QWidget {
   // True when the load found no capable device (the window is then closed for good).
   bool LoadFailed() const { return loadFailed_; }
   // True while the boxes draw through their off-screen image ("Ajustar" ticked): a drawing
-  // reaches the screen with the next paint. False: every clear and every trace is shown at
-  // once as it is made.
+  // reaches the screen with the next paint. False: a drawing is shown at once as it is made,
+  // a block's clear together with its trace.
   bool DrawsOffScreen() const { return offScreen_; }
 
   // A window whose load failed refuses to be shown.

@@ -87,11 +87,16 @@ void Base::CaptureLoop() {
   // The device holds nothing more, so the next block is made of sound still to come and cannot
   // be full for most of its length: the looks start again then.
   poll_.setInterval(kFirstLookMs);
-  ClearScopes();
+  // The clear and the trace reach the screen together: a cleared box shown on its own for the
+  // fraction of a millisecond the trace takes is no picture the eye can see (a screen shows
+  // one every 16 ms), only a flicker, and on a real display every paint costs a round trip
+  // to the display server.
+  for (PictureBox* box : scope_) box->Surface().Cls();
   DrawScopes();
   // "Desliga": the block in progress is drawn, and what the device holds after it goes.
   if (stopRequested_) StopInput();
 }
+
 void Base::StopButtonClick() {
   if (device_ == 0) return;
   // The block in progress is still drawn; the device stops after it (CaptureLoop), or when
@@ -115,8 +120,8 @@ void Base::StopInput() {
 
 void Base::ShowNow() {
   // Off-screen, the image reaches the screen with the next paint; on screen, every drawing is
-  // shown as it is made. Both boxes are shown in one paint: on a real display every paint
-  // costs a round trip to the display server, and the two boxes change together.
+  // shown as soon as it is made. Both boxes are shown in one paint: on a real display every
+  // paint costs a round trip to the display server, and the two boxes change together.
   if (offScreen_) return;
   // The repaint paints every widget marked for one, the left box with it.
   Scope(0).update();

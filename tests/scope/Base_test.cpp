@@ -448,10 +448,9 @@ TEST_F(Scope, AjustarClearsBothTracesAndTheNextBlockIsDrawnInTheNewMode) {
     QCoreApplication::processEvents();
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(shown.back(), 0);
-    // On screen, the clear before each trace is seen on its own (the flicker "Ajustar" takes
-    // away); through the off-screen image only finished traces reach the screen.
-    const bool clearSeen = std::find(shown.begin(), shown.end(), 0) != shown.end();
-    EXPECT_EQ(clearSeen, !tick);
+    // In either mode a block's clear reaches the screen together with its trace: no paint
+    // shows the boxes empty between two blocks.
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), 0), shown.end());
   }
 }
 
