@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A folder of 50,000 files and a playlist of 621,000 entries (16 MB), offscreen and on a virtual
-# X display: entering the folder and "Adiciona todos os arquivos" (each at most 0.5 s, the
+# X display (the caller's DISPLAY, or a private Xvfb): entering the folder and "Adiciona todos os arquivos" (each at most 0.5 s, the
 # window never stalled above 100 ms), the player starting with the big list (at most 1 s and
 # 150 MB resident), and the list collected by the add-files window and handed over. Prints each
 # step's line and fails when a target is missed.
@@ -8,6 +8,8 @@
 #   bench/player/run-big-lists.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 . "$(dirname "$0")/../support/bench-program.sh" bench/player/big_lists_bench "$@"
+. "$(dirname "$0")/../support/display.sh"
+trap bench_display_stop EXIT
 
 failed=0
 # check LINE FIELD LIMIT: fails the run when the field of the line is above the limit.
@@ -26,8 +28,8 @@ run() {
   echo "== $display"
   local out
   for step in folder load handover; do
-    if [ "$display" = xvfb ]; then
-      out=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "$step" 2>/dev/null)
+    if [ "$display" = x11 ]; then
+      out=$(QT_QPA_PLATFORM=xcb "$bench" "$step" 2>/dev/null)
     else
       out=$(QT_QPA_PLATFORM=offscreen "$bench" "$step" 2>/dev/null)
     fi
@@ -43,5 +45,6 @@ run() {
 }
 
 run offscreen
-if command -v xvfb-run >/dev/null; then run xvfb; else echo "no xvfb-run: Xvfb step left out"; fi
+bench_display_start
+run x11
 exit $failed
