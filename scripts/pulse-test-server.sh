@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio server for the tests: a null sink (whose monitor records
 # what is played) and a 440 Hz sine source, on a socket in a private runtime folder.
-#   scripts/pulse-test-server.sh start DIR   -> prints the PULSE_SERVER value to use
+#   scripts/pulse-test-server.sh start DIR [shm]  -> prints the PULSE_SERVER value to use
 #   scripts/pulse-test-server.sh stop DIR
+# With "shm" the server hands its clients their sound through shared memory, as a desktop's
+# does; without it every block travels over the socket.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?runtime folder}
+disable_shm=yes
+[ "${3:-}" = shm ] && disable_shm=no
 case "$cmd" in
 start)
   mkdir -p "$dir"
   chmod 700 "$dir"
   export XDG_RUNTIME_DIR="$dir" HOME="$dir"
   # -n: no default script; the module list is explicit, so the server behaves the same as root.
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$dir/pulse.log" \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=$disable_shm --log-target=file:"$dir/pulse.log" \
     --use-pid-file=no --system=no \
     -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
     -L "module-null-sink sink_name=melvora_null sink_properties=device.description=Melvora_Null" \

@@ -14,7 +14,9 @@
 //    never waits: one block is queued, each tick looks at its done mark, a full block is drawn
 //    and the next one queued. Between ticks the thread is back in the event loop, so clicks,
 //    painting and the closing of this window or the whole program are handled as they come.
-//    A block that does not fill within 2 s stops the input as "Desliga" does.
+//    A block that does not fill within 2 s stops the input as "Desliga" does, and so does a
+//    device that goes away (its source unloaded, the sound server gone): at once, the part of
+//    a block it handed back not drawn.
 //  - "Desliga" ends capture after the block in progress: that block is still drawn, then the
 //    device is stopped. Closing the window stops the device at once; destroying it during a
 //    capture is safe at any moment (the timer dies with it).

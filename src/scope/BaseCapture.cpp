@@ -49,7 +49,12 @@ void Base::QueueBlock() {
   header_.lpData = reinterpret_cast<char*>(capture_.data());
   header_.dwBufferLength = kBlockBytes;
   waveInPrepareHeader(device_, &header_, sizeof header_);
-  waveInAddBuffer(device_, &header_, sizeof header_);
+  if (waveInAddBuffer(device_, &header_, sizeof header_) == MMSYSERR_NODRIVER) {
+    // The device went away (its source, or the sound server): nothing will fill the block, so
+    // the input stops at once as "Desliga" stops it.
+    StopInput();
+    return;
+  }
   blockQueued_.start();
   // No block fills before it has lasted its time; the looks start then.
   poll_.start(kBlockMs);
@@ -69,6 +74,12 @@ void Base::CaptureLoop() {
     return;
   }
   waveInUnprepareHeader(device_, &header_, sizeof header_);
+  if (header_.dwBytesRecorded < kBlockBytes) {
+    // Only a device that went away hands a block back before it is full: the part it holds is
+    // not drawn over the last whole block, and the input stops as "Desliga" stops it.
+    StopInput();
+    return;
+  }
   block_ = capture_;
   ++blocksCaptured_;
   ClearScopes();

@@ -1,0 +1,173 @@
+#pragma once
+// The sound server ended at once (SIGKILL) while the recorder records and the oscilloscope
+// captures in the same process, both from the server's sine source over one connection: each
+// round the recording must be saved with its message, the oscilloscope stop as "Desliga" does
+// and the event loop never stall for 2 s. A private server of the test's own is started again
+// for every round. A watchdog ends the program when a round hangs, so a hang is a failure
+// instead of a test that never ends.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "recorder_fixture.h"
+#include "scope/Base.h"
+#include "support/stuck_sound_server.h"
+
+namespace melvora::testing {
+
+// Ends the program when it is not disarmed within its time (the user-interface thread hung).
+class Watchdog {
+ public:
+  Watchdog(int seconds, const char* what) : what_(what) {
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return disarmed_; })) {
+        std::fprintf(stderr, "hung: %s\n", what_);
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      disarmed_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  const char* what_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool disarmed_ = false;
+  std::thread thread_;
+};
+
+// The longest time the event loop went without running a 10 ms timer, from Start on.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, since_.restart());
+    });
+  }
+  void Start() {
+    longest_ = 0;
+    since_.start();
+    timer_.start();
+  }
+  qint64 LongestMs() const { return std::max(longest_, since_.elapsed()); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+class ServerDeath : public RecorderFixture {
+ protected:
+  explicit ServerDeath(bool sharedMemory) : server(sharedMemory) {}
+
+  void SetUp() override {
+    RecorderFixture::SetUp();
+    form = nullptr;
+    w.reset();
+    if (!server.address().empty()) setenv("PULSE_SERVER", server.address().c_str(), 1);
+    platform::setWaveInBackend(nullptr);  // the real server
+    platform::setMixerBackend(nullptr);
+    Base::SetMessageBoxHook([this](QMessageBox::Icon, const QString&, const QString& text) {
+      scopeBoxes.push_back(text.toStdString());
+    });
+  }
+  void TearDown() override {
+    scope.reset();
+    Base::SetMessageBoxHook(nullptr);
+    RecorderFixture::TearDown();
+  }
+
+  // One round: both capture, the server is killed, both must end in time.
+  void Round(int round) {
+    SCOPED_TRACE(round);
+    boxes.clear();
+    scopeBoxes.clear();
+    if (round > 0) {
+      ASSERT_TRUE(server.Start());
+    }
+
+    // A source of its own for the oscilloscope: a second stream joining a source gets its
+    // first sound only after the source's current block, up to 2 s.
+    ASSERT_FALSE(Shell("PULSE_SERVER='" + server.address() +
+                       "' pactl load-module module-sine-source source_name=melvora_sine2 "
+                       "rate=44100 frequency=880")
+                     .empty());
+    scope = std::make_unique<Base>();
+    scope->show();
+    const int scopeSine = scope->DevicesBox().findText("Sine source at 880 Hz");
+    ASSERT_GE(scopeSine, 0);
+    scope->DevicesBox().setCurrentIndex(scopeSine);
+    scope->StartButton().click();
+    ASSERT_TRUE(scope->Capturing());
+    ASSERT_TRUE(RunUntil([&] { return scope->BlocksCaptured() >= 2; }, 8000))
+        << scope->BlocksCaptured() << " blocks drawn, capturing " << scope->Capturing();
+
+    Open();
+    const int sine = Child<QComboBox>("cboDev")->findText("Sine source at 440 Hz");
+    ASSERT_GE(sine, 0);
+    ChooseDevice(sine);
+    const std::string path = dir.file("death" + std::to_string(round) + ".wav");
+    SetFile(path);
+    Press("cmdDo");
+    ASSERT_TRUE(RecordingNow()) << (boxes.empty() ? "" : boxes.front());
+    ASSERT_TRUE(RunUntil([&] { return w->RecordedMs() > 0; }, 8000));
+    ASSERT_TRUE(scope->Capturing());
+
+    StallMeter stalls;
+    stalls.Start();
+    server.Kill();
+    const bool ended = RunUntil([&] { return !RecordingNow() && !scope->Capturing(); }, 6000);
+    const qint64 longest = stalls.LongestMs();
+    EXPECT_TRUE(ended) << "recording " << RecordingNow() << ", scope " << scope->Capturing();
+    EXPECT_LT(longest, 2000) << "the event loop stalled";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dispositivo de entrada perdido! A gravação foi salva."});
+    EXPECT_TRUE(scopeBoxes.empty());
+    EXPECT_TRUE(scope->StartButton().isEnabled());
+    EXPECT_FALSE(scope->StopButton().isEnabled());
+    const auto bytes = ReadBytes(path);
+    EXPECT_GT(bytes.size(), 46u);
+    EXPECT_TRUE(HeaderMatchesLength(bytes));
+
+    scope->close();
+    scope.reset();
+    w->close();
+    w.reset();
+    form = nullptr;
+  }
+
+  void Rounds(int count) {
+    MELVORA_NEED_PRIVATE_PULSE(server);
+    for (int round = 0; round < count && !HasFailure(); ++round) {
+      Watchdog watchdog(25, "a round of the server's death");
+      Round(round);
+    }
+  }
+
+  PrivateSoundServer server;
+  std::unique_ptr<Base> scope;
+  std::vector<std::string> scopeBoxes;
+};
+
+}  // namespace melvora::testing
