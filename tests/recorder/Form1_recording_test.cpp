@@ -2,7 +2,14 @@
 // EncoderWAV: the start refusals with their messages, the recorded time, effects switched
 // during a recording, the stop, a full disk, a device that goes away, and closing the window.
 #include <QGroupBox>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "platform/files/file_calls.h"
+#include "platform/sim/file_calls_sim.h"
 #include "recorder_fixture.h"
 
 namespace melvora {
@@ -181,10 +188,12 @@ TEST_F(Recording, TheDisplaysFollowTheLastBlock) {
 
 TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
   ChooseDevice(0);
-  SetFile("/dev/full");
+  SetFile(dir.file("full.wav"));
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
+  platform::setFileCalls(std::make_shared<platform::FullDiskFileCalls>());
   FeedBlocks(1, [](int) { return int16_t(1); });
+  platform::setFileCalls(nullptr);
   EXPECT_FALSE(RecordingNow());
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
@@ -199,6 +208,25 @@ TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
   FeedBlocks(1, [](int) { return int16_t(3); });
   Press("cmdDo");
   EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
+}
+
+// A FIFO as the output file (no reader: opening it to write would wait for one) and a
+// device are refused at once with the encoder's message; the window stays idle.
+TEST_F(Recording, AFifoOrADeviceAsOutputIsRefusedAtOnce) {
+  const std::string fifo = dir.file("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ChooseDevice(0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    boxes.clear();
+    SetFile(path);
+    const auto start = std::chrono::steady_clock::now();
+    Press("cmdDo");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+    EXPECT_FALSE(RecordingNow()) << path;
+    EXPECT_EQ(boxes, std::vector<std::string>{"Não poderia iniciar o codificador!"}) << path;
+    EXPECT_FALSE(wave->HasOpenStream());
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(Recording, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {

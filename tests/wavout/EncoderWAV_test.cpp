@@ -2,18 +2,24 @@
 #include "wavout/EncoderWAV.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QWidget>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "platform/acm/acm_chooser.h"
 #include "platform/acm/acm_formats.h"
 #include "platform/core/error.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/files.h"
+#include "platform/sim/file_calls_sim.h"
 #include "wavout/test_support.h"
 
 namespace melvora {
@@ -263,16 +269,43 @@ TEST(EncoderWAV, FormatTheManagerCannotProduceGives7AndNoFile) {
 }
 
 TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
   EncoderWAV e;
-  ASSERT_EQ(e.EncoderInit(44100, 2, "/dev/full"), 0);
+  ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("full.wav")), 0);
   const auto a = Pattern(10240);
   int32_t used = 0;
+  platform::setFileCalls(std::make_shared<platform::FullDiskFileCalls>());
   EXPECT_EQ(e.Encode(a.data(), 10240, used), 10);
+  platform::setFileCalls(nullptr);
   EXPECT_EQ(used, 10240);
   EXPECT_EQ(e.EncoderMetrics(0), 4);  // still open: the caller decides
   EXPECT_EQ(e.EncoderClose(), 0);
   EXPECT_EQ(e.EncoderClose(), 2);
+}
+
+// A FIFO (with no reader: its open would wait for one), a directory and a device are no
+// output files: EncoderInit refuses each at once with 2, and the path is left as it was.
+TEST(EncoderWAV, OnlyARegularFileIsAnOutputAndNothingElseIsWaitedFor) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.file("folder.wav");
+  std::filesystem::create_directory(folder);
+  EncoderWAV e;
+  for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(e.EncoderInit(44100, 2, path), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(e.EncoderMetrics(1), -1);  // idle, the conversion stream released
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // A regular file still records.
+  EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("take.wav")), 0);
+  EXPECT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(ReadBytes(dir.file("take.wav")).size(), 46u);
 }
 
 TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {

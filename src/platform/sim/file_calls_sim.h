@@ -1,6 +1,6 @@
 #pragma once
 // File calls for tests: the real system calls, each one logged with where it acted, so a
-// test can tell which bytes went where and when the file was flushed.
+// test can tell which bytes went where and when the file was flushed; and a disk that is full.
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -27,6 +27,12 @@ class RecordingFileCalls : public FileCalls {
  private:
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
+};
+
+// The real calls, but every write finds the disk full (ENOSPC) and writes nothing.
+class FullDiskFileCalls : public FileCalls {
+ public:
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override;
 };
 
 }  // namespace melvora::platform
