@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace melvora {
@@ -56,9 +57,11 @@ class MprisService : public QObject {
   void Next();
   void Previous();
 
-  // The root interface's methods.
+  // The root interface's methods. Quit runs the quit action: the player's "Sair" unless the
+  // program gave its own (its orderly end, which first closes any open dialog).
   void Raise();
   void Quit();
+  void SetQuitAction(std::function<void()> action) { quitAction_ = std::move(action); }
 
   // Looks at the transport again and announces what changed (the poll runs it).
   void Refresh();
@@ -69,6 +72,7 @@ class MprisService : public QObject {
   void AnnounceChanged(const QVariantMap& changed);
 
   PlayerWindow& player_;
+  std::function<void()> quitAction_;
   QDBusConnection bus_;
   QString serviceName_;
   QTimer poll_;

@@ -164,9 +164,9 @@ void PlayerWindow::OnGravaLista() {
     name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok) name.clear();
   }
-  // The program was ended while the box was open (a termination signal closes the box as a
+  // The program was ended while the box was open (the orderly end closes the box as a
   // cancel): nothing was asked to be saved.
-  if (ended_) return;
+  if (ended_ || endRequested_) return;
   SaveList(NamedPlaylistFile(ToBytes(name)));
 }
 

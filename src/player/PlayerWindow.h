@@ -68,6 +68,10 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // the session asks for runs it: a close request from the window manager (closing the window
   // runs it too), a logout, a termination signal. Runs once; later calls do nothing.
   void Sair();
+  // The program is about to end (the orderly end is closing the open dialogs first): what a
+  // dialog of this window answers from now on is that cancel, not the user's choice, and is
+  // not acted on. Sair follows.
+  void EndRequested() { endRequested_ = true; }
 
   // The transport that the window's controls drive.
   TransportController& Transport() { return transport_; }
@@ -172,6 +176,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   std::unique_ptr<SeekBar> seekBar_;
 
   bool ended_ = false;
+  bool endRequested_ = false;  // EndRequested: the orderly end is under way
 
   WindowFactory addFilesFactory_;
   AddFilesMode addFilesMode_;
