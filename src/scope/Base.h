@@ -9,7 +9,10 @@
 //    capable devices are listed, the minimum size computed and its procedure installed.
 //  - When no device can capture 11025 Hz stereo 8-bit the load shows "Voce não tem
 //    dispositivo de audio!" and the window counts as closed at once: it never becomes visible
-//    and waits for its owner to destroy it. Nothing else of the program is touched.
+//    and waits for its owner to destroy it. Nothing else of the program is touched. When the
+//    sound server did not answer (none running, or one stopped or busy) the message says that
+//    instead, "O servidor de som não responde! Tente de novo em instantes.", and the window
+//    closes the same way; the next opening asks the server again.
 //  - Capture is a loop of blocks driven by a poll timer on the user-interface thread, which
 //    never waits: one block is queued, each tick looks at its done mark, a full block is drawn
 //    and the next one queued. Between ticks the thread is back in the event loop, so clicks,

@@ -215,8 +215,13 @@ class PulseWaveIn : public WaveInBackend {
  public:
   UINT DeviceCount() override {
     auto c = PulseConnection::Get();
-    return c ? static_cast<UINT>(c->Sources().size()) : 0;
+    const std::optional<std::vector<PulseSource>> sources =
+        c ? c->TrySources() : std::optional<std::vector<PulseSource>>();
+    answered_ = sources.has_value();
+    return sources ? static_cast<UINT>(sources->size()) : 0;
   }
+
+  bool DevicesAnswered() const override { return answered_; }
 
   bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override {
     const std::optional<PulseSource> source = sourceAt(index);
@@ -253,15 +258,22 @@ class PulseWaveIn : public WaveInBackend {
 
  private:
   // The source at index in the server's list, or none for an unknown index (or no server).
-  static std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
-    std::vector<PulseSource> sources = connection.Sources();
-    if (index >= sources.size()) return std::nullopt;
-    return std::move(sources[index]);
+  std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
+    std::optional<std::vector<PulseSource>> sources = connection.TrySources();
+    answered_ = sources.has_value();
+    if (!sources || index >= sources->size()) return std::nullopt;
+    return std::move((*sources)[index]);
   }
-  static std::optional<PulseSource> sourceAt(UINT index) {
+  std::optional<PulseSource> sourceAt(UINT index) {
     const std::shared_ptr<PulseConnection> c = PulseConnection::Get();
-    return c ? sourceAt(*c, index) : std::nullopt;
+    if (!c) {
+      answered_ = false;
+      return std::nullopt;
+    }
+    return sourceAt(*c, index);
   }
+
+  bool answered_ = true;  // user-interface thread: the last query got the server's answer
 };
 
 }  // namespace
