@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "platform/media/media_control.h"
 #include "player/LayoutUnits.h"
 #include "player/ListsHome.h"
 #include "player/OuterSize.h"
@@ -66,6 +67,7 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
     transport_.SeekToPlace(sliderLeft);
     transport_.PlayAction(0);
   });
+  connect(&transport_, &TransportController::Opened, this, [this] { TellIfSoundless(); });
   // A pair added to a list that was empty may let an ended entry's equal pair advance.
   connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
           &TransportController::WakeAdvance);
@@ -130,6 +132,27 @@ void PlayerWindow::SaveList(const std::string& path) {
   saveFailureBox_->show();
   saveFailureBox_->raise();
   saveFailureBox_->activateWindow();
+}
+
+void PlayerWindow::TellIfSoundless() {
+  if (!platform::mediaLastOpenedSoundless()) {
+    soundlessTold_ = false;
+    return;
+  }
+  if (soundlessTold_) return;
+  soundlessTold_ = true;
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Warning, QStringLiteral("Melvora"),
+      QStringLiteral("Nenhuma saída de som está disponível (o servidor de som não responde): "
+                     "a faixa toca sem som."),
+      QMessageBox::Ok);
+  if (messageBoxHook_) {
+    messageBoxHook_(*box);
+    return;
+  }
+  soundlessBox_ = std::move(box);
+  soundlessBox_->setWindowModality(Qt::NonModal);
+  soundlessBox_->show();
 }
 
 void PlayerWindow::OnDeletar() {

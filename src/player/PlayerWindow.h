@@ -193,6 +193,12 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // end the session asked for. Shown, it keeps the program running until the user has read
   // it; an end that closes every window closes it too.
   std::unique_ptr<QMessageBox> saveFailureBox_;
+  // Tells, once, that an entry plays without sound because no sound output is reachable (no
+  // sound server): the clock alone would run on in silence. Told again only after an entry
+  // played with sound since. Shown like the save's message: heap, no parent, not modal.
+  void TellIfSoundless();
+  bool soundlessTold_ = false;
+  std::unique_ptr<QMessageBox> soundlessBox_;
 };
 
 }  // namespace melvora

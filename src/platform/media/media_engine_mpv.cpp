@@ -36,6 +36,7 @@ constexpr int kOpenProbeMs = 500;
 // kFirstPlaybackReply.
 constexpr uint64_t kOpenLoadReply = 1;
 constexpr uint64_t kOpenDurationReply = 2;
+constexpr uint64_t kOpenOutputReply = 3;
 constexpr uint64_t kFirstPlaybackReply = 16;
 
 // The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
@@ -63,9 +64,11 @@ enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kObservedKinds = 2
 // (media_mpv_handle.h).
 class MpvPlayback : public MediaPlayback {
  public:
-  // answering false: the player already missed a deadline at open.
-  MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering)
-      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {
+  // answering false: the player already missed a deadline at open. soundless: its sound
+  // goes to the silent output, none other being reachable.
+  MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering, bool soundless)
+      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0),
+        soundless_(soundless) {
     if (!answering) markStuck();
     observe(0);
   }
@@ -94,6 +97,8 @@ class MpvPlayback : public MediaPlayback {
   bool closedByUser() override {
     return closedByUser_;
   }
+
+  bool soundless() override { return soundless_; }
 
   MCIERROR play(int64_t untilMs) override {
     update();
@@ -318,6 +323,7 @@ class MpvPlayback : public MediaPlayback {
   bool ready_ = true;
   bool closedByUser_ = false;
   bool stuck_ = false;
+  const bool soundless_;
   // Set by the player's report that it restarted playback (after a seek).
   bool restarted_ = false;
   uint64_t nextReply_ = kFirstPlaybackReply;
@@ -467,9 +473,23 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     error = MCIERR_INVALID_FILE;
     return nullptr;
   }
+  // The sound output the player started with: the silent one when the desktop's was wanted
+  // means that no sound server was reachable. Asked only of a player that answers, and never
+  // past the open's deadline.
+  bool soundless = false;
+  if (duration && started && options_.audioOutput &&
+      mpv_get_property_async(handle.get(), kOpenOutputReply, "current-ao", MPV_FORMAT_STRING) >= 0) {
+    const mpv_event* ev = awaitMpvReply(handle.get(), kOpenOutputReply, deadline,
+                                        [](const mpv_event&) {});
+    if (ev && ev->error >= 0) {
+      const auto* p = static_cast<const mpv_event_property*>(ev->data);
+      soundless = p->format == MPV_FORMAT_STRING &&
+                  std::string(*static_cast<char* const*>(p->data)) == "null";
+    }
+  }
   error = MCI_NO_ERROR;
   return std::make_unique<MpvPlayback>(std::move(handle), toMs(duration.value_or(0.0)),
-                                       duration.has_value());
+                                       duration.has_value(), soundless);
 }
 
 }  // namespace melvora::platform
