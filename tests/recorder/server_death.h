@@ -1,8 +1,9 @@
 #pragma once
 // The sound server ended at once (SIGKILL) while the recorder records and the oscilloscope
-// captures in the same process, both from the server's sine source over one connection: each
-// round the recording must be saved with its message, the oscilloscope stop as "Desliga" does
-// and the event loop never stall for 2 s. A private server of the test's own is started again
+// captures in the same process, each from a sine source of the server over one connection,
+// and the last 0.2 s of an entry plays through the media engine: each round the
+// recording must be saved with its message, the oscilloscope stop as "Desliga" does, the entry
+// play on to its end and the event loop never stall for 2 s. A private server of the test's own is started again
 // for every round. A watchdog ends the program when a round hangs, so a hang is a failure
 // instead of a test that never ends.
 #include <QComboBox>
@@ -12,6 +13,8 @@
 
 #include <cstdlib>
 
+#include "platform/media/media_control.h"
+#include "platform/media/media_engine_mpv.h"
 #include "recorder_fixture.h"
 #include "scope/Base.h"
 #include "support/stuck_sound_server.h"
@@ -52,6 +55,9 @@ class ServerDeath : public RecorderFixture {
     if (!server.address().empty()) setenv("PULSE_SERVER", server.address().c_str(), 1);
     platform::setWaveInBackend(nullptr);  // the real server
     platform::setMixerBackend(nullptr);
+    platform::MpvEngineOptions options;
+    options.audioDrivers = "pulse";
+    platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>(options));
     Base::SetMessageBoxHook([this](QMessageBox::Icon, const QString&, const QString& text) {
       scopeBoxes.push_back(text.toStdString());
     });
@@ -59,6 +65,7 @@ class ServerDeath : public RecorderFixture {
   void TearDown() override {
     scope.reset();
     Base::SetMessageBoxHook(nullptr);
+    platform::setMediaEngine(nullptr);
     RecorderFixture::TearDown();
   }
 
@@ -98,12 +105,24 @@ class ServerDeath : public RecorderFixture {
     ASSERT_TRUE(RunUntil([&] { return w->RecordedMs() > 0; }, 8000));
     ASSERT_TRUE(scope->Capturing());
 
+    const char* fixtures = std::getenv("MELVORA_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const std::string tone = std::string(fixtures) + "/media/tone.wav";
+    ASSERT_EQ(Media("open \"" + tone + "\" alias tone").rfind("error", 0), std::string::npos);
+    ASSERT_EQ(Media("seek tone to 2800"), "");
+    ASSERT_EQ(Media("play tone"), "");
+
     StallMeter stalls;
     stalls.Start();
     server.Kill();
-    const bool ended = RunUntil([&] { return !RecordingNow() && !scope->Capturing(); }, 6000);
+    const bool ended = RunUntil([&] {
+      return !RecordingNow() && !scope->Capturing() && Media("status tone mode") == "stopped";
+    }, 6000);
     const qint64 longest = stalls.LongestMs();
-    EXPECT_TRUE(ended) << "recording " << RecordingNow() << ", scope " << scope->Capturing();
+    EXPECT_TRUE(ended) << "recording " << RecordingNow() << ", scope " << scope->Capturing()
+                       << ", entry " << Media("status tone mode");
+    EXPECT_EQ(Media("status tone position"), "3000");
+    Media("close tone");
     EXPECT_LT(longest, 2000) << "the event loop stalled";
     EXPECT_EQ(boxes, std::vector<std::string>{"Dispositivo de entrada perdido! A gravação foi salva."});
     EXPECT_TRUE(scopeBoxes.empty());
@@ -118,6 +137,13 @@ class ServerDeath : public RecorderFixture {
     w->close();
     w.reset();
     form = nullptr;
+  }
+
+  // A media command's reply, or "error <code>".
+  static std::string Media(const std::string& command) {
+    char reply[128] = {};
+    const platform::MCIERROR e = platform::mciSendStringA(command.c_str(), reply, sizeof reply);
+    return e == 0 ? std::string(reply) : "error " + std::to_string(e);
   }
 
   void Rounds(int count) {

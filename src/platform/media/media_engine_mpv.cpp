@@ -57,7 +57,14 @@ int64_t toMs(double seconds) {
 // The properties a player reports by itself. Each observation carries a generation in its
 // reply number (generation * kObservedKinds + kind), so that after a seek no report made before
 // it can be taken for a new one.
-enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kObservedKinds = 2 };
+enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kSoundOutput = 2, kObservedKinds = 3 };
+
+// A sound output that went away (its server ended) while the player still had sound to play
+// out: the player waits for it for ever, its clock standing. Once the output has been gone
+// this long without the end of the file being reported, the player is moved to where it
+// stands, which makes it take a new output (the silent one when no server is left) and play
+// on to the end.
+constexpr int kLostOutputMs = 500;
 
 // A player that stopped answering (stuck) stays not ready: nothing more is asked of it, so every
 // later command fails at once, and closing the device leaves its finish to a thread of its own
@@ -169,7 +176,16 @@ class MpvPlayback : public MediaPlayback {
       }
       return;
     }
-    if (untilMs_ < lengthMs_ && enginePositionMs_ >= untilMs_) stopAt(untilMs_);
+    if (untilMs_ < lengthMs_ && enginePositionMs_ >= untilMs_) {
+      stopAt(untilMs_);
+      return;
+    }
+    if (outputLostAt_ && Clock::now() - *outputLostAt_ >= std::chrono::milliseconds(kLostOutputMs)) {
+      // Moved to where it stands, it plays on (pause stays off) through a new output.
+      const int64_t at = positionMs();
+      if (!seekEngine(at)) return;
+      startedAt_ = at;
+    }
   }
 
   void handleEvent(const mpv_event& ev) {
@@ -182,6 +198,10 @@ class MpvPlayback : public MediaPlayback {
           enginePositionMs_ = toMs(*static_cast<const double*>(p->data));
         else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
           eofReached_ = *static_cast<const int*>(p->data) != 0;
+        else if (kind == kSoundOutput)
+          outputLostAt_ = p->format == MPV_FORMAT_NONE
+                              ? std::optional<Clock::time_point>(outputLostAt_.value_or(Clock::now()))
+                              : std::nullopt;
         return;
       }
       case MPV_EVENT_PLAYBACK_RESTART:
@@ -208,12 +228,16 @@ class MpvPlayback : public MediaPlayback {
     if (generation_ > 0) {
       mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kTimePos);
       mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kEofReached);
+      mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kSoundOutput);
     }
     ++generation_;
     mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kTimePos, "time-pos",
                          MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kEofReached, "eof-reached",
                          MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kSoundOutput, "current-ao",
+                         MPV_FORMAT_STRING);
+    outputLostAt_.reset();
     enginePositionMs_ = ms;
     eofReached_ = false;
   }
@@ -319,6 +343,8 @@ class MpvPlayback : public MediaPlayback {
   uint64_t generation_ = 0;
   int64_t enginePositionMs_ = 0;
   bool eofReached_ = false;
+  // Since when the player has had no sound output (the current generation's report).
+  std::optional<Clock::time_point> outputLostAt_;
   bool playing_ = false;
   bool ready_ = true;
   bool closedByUser_ = false;
