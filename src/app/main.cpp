@@ -5,17 +5,24 @@
 #include <QTranslator>
 #include <clocale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/InstallWindows.h"
+#include "app/InstanceHandOver.h"
 #include "app/OrderlyEnd.h"
+#include "app/OpenFiles.h"
+#include "app/WindowManagerHints.h"
+#include "filepicker/FolderMemory.h"
 #include "mpris/MprisService.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
 #include "player/ProgramPicture.h"
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = melvora::AnswerCommandLine(argc, argv)) return *answered;
   QApplication app(argc, argv);
   // libmpv refuses to create a player unless numbers are formatted the C way; Qt has just set
   // the locale from the environment. User-facing numbers are formatted with QLocale instead.
@@ -32,8 +39,20 @@ int main(int argc, char** argv) {
   // Every window and message box carries the program's icon unless it sets its own.
   QApplication::setWindowIcon(melvora::ProgramIcon());
 
+  // Qt has taken its own options out of argv already.
+  const std::vector<std::string> files = melvora::FileArguments(argc, argv);
+  // One player per session: a later start hands its files to the running one and ends here,
+  // before it has read or can write the playlist.
+  melvora::InstanceClaim instance = melvora::InstanceClaim::Claim(files);
+  if (instance.handedOver) return 0;
+
+  // Decorations and outer sizes as a real window manager should frame the windows.
+  melvora::WindowManagerHints windowManagerHints;
+
   melvora::PlayerWindow window;
-  melvora::InstallWindows(window);
+  // The add-files window opens where the user last was, run after run.
+  melvora::InstallWindows(
+      window, std::make_shared<melvora::FolderMemory>(melvora::FolderMemory::DefaultFile()));
   // Every orderly end the session asks for ends as "Sair" does, once the dialogs open then
   // are closed as a cancel: a logout, SIGTERM (logout, shutdown) and SIGINT, the bus's Quit.
   melvora::OrderlyEnd end(window);
@@ -46,19 +65,20 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                    [&end](QSessionManager&) { end.Request(); });
 
+  if (instance.receiver)
+    instance.receiver->SetHandler([&window](const std::vector<std::string>& handed) {
+      melvora::OpenFiles(window, handed);
+      melvora::BringToFront(window);
+    });
+
   window.show();
-  // Files opened with the program (the desktop's "Open with", the command line) join the
-  // playlist as dropped files do, and the first of them plays. Qt has taken its own options
-  // out of argv already.
-  std::vector<std::string> files(argv + 1, argv + argc);
-  const int firstAdded = window.EntryCount();
-  if (window.AddPaths(files) > 0) {
-    window.SelectIndex(firstAdded);
-    window.Transport().PlayAction(0);
-  }
+  // Files opened with the program (the desktop's "Open with", the command line).
+  melvora::OpenFiles(window, files);
   // Runs until the end is asked for or the last window closes ("Sair", the window manager),
   // then ends as "Sair" does, the playlist saved.
   const int result = end.Run();
+  // Files that come in from here on wait; the name goes with the process.
+  if (instance.receiver) instance.receiver->SetHandler(nullptr);
   melvora::platform::closeAllMediaDevices();
   return result;
 }

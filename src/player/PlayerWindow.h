@@ -6,7 +6,7 @@
 // Commands reach the media control service only through the MediaChannel handed to the
 // transport, so every command text the window causes can be seen by whoever installs it.
 //
-// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel; see LayoutUnits.h).
+// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel; see ui/LayoutUnits.h).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -89,7 +89,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (filepicker/DroppedFiles.h). Returns the number of entries added.
+  // (ui/DroppedFiles.h). Returns the number of entries added.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -155,6 +155,9 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // False when there is no factory or it made no window.
   bool LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
   void ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
+  // Moves a later window that is about to open where it covers neither this window nor the
+  // other open ones (WindowPlacement.h).
+  void PlaceLater(QWidget& window);
   static void BringForward(QWidget& window);
   static void Unload(std::unique_ptr<QWidget>& slot);
 

@@ -1,18 +1,21 @@
 #pragma once
-// Form1, "Wave Recorder": records a sound-card input into a WAV file. It ties the capture
-// engine, the effects processor, the encoder and the live displays together: every filled
-// capture buffer is copied, run through the ticked effects, handed to the encoder and kept for
-// the displays, which the 25 ms timer redraws while a recording runs.
+// Form1, "Wave Recorder": the window of the recorder. The recording itself (capture, effects,
+// encoding, recorded time, clip state) is the session's work (Recording); the window holds
+// the controls, hands their settings to the session, and shows what the session holds: the
+// last block in the live displays, which the 25 ms timer redraws while a recording runs, and
+// the file's size and the recorded time in the status bar.
 //
 // Contract:
 //  - A default-constructible top-level window. Constructing it is its load (the owner shows
 //    it); closing it is its unload, which stops a running recording and finishes the file;
 //    destroying it unloads it first when nobody closed it. The owner destroys it.
 //  - Everything runs on the user-interface thread: control events, the timer and GotData.
-//  - The window owns its engine, encoder, effects processor, drawing and smoothing objects
-//    from load to unload. Controls are children of the window (Qt owns them).
-//  - Every message is a box with an exclamation icon, OK and the application's title; tests
-//    answer boxes and the file dialog through the hooks here, the effects settings window
+//  - The window owns its session, drawing and smoothing objects from load to its destruction;
+//    the session releases its engine and encoder at the unload. Controls are children of the
+//    window (Qt owns them).
+//  - Every message is a box with an exclamation icon, OK and the application's title; the one
+//    question (replacing a file that holds something) has "Sim" and "Não". Tests answer boxes,
+//    the question and the file dialog through the hooks here, the effects settings window
 //    through its own.
 //  - The effects settings window opens from the hidden "Settings" button, from the effects
 //    frame's context menu ("Ajustes dos efeitos...") and with Ctrl+E, modally over the whole
@@ -26,12 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/WaveInRecorder.h"
-#include "dsp/clsDSP.h"
-#include "recorder/EncoderFeed.h"
+#include "recorder/Recording.h"
 #include "recorder/clsDraw.h"
 #include "recorder/clsSmooth.h"
-#include "wavout/EncoderWAV.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,6 +57,8 @@ class Form1 : public QWidget {
  public:
   // Shows a message instead of the box: text and caption.
   using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
+  // Answers a yes/no question instead of the box: text and caption; true is "Sim".
+  using QuestionHook = std::function<bool(const QString& text, const QString& title)>;
   // Answers the output file dialog instead of running it: the hook gets the prepared dialog
   // and accepts it with a file selected, or leaves it (cancel).
   using FileDialogHook = std::function<void(QFileDialog& dialog)>;
@@ -69,21 +71,19 @@ class Form1 : public QWidget {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // The window's state. The objects are null after unload.
-  WaveInRecorder* clsRecorder() const { return clsRecorder_.get(); }
-  EncoderWAV* clsEncoder() const { return clsEncoder_.get(); }
-  clsDSP& clsEffects() { return *clsEffects_; }
+  // The recording session: engine, encoder, effects, the current block and the time.
+  Recording& Session() { return *session_; }
+  const Recording& Session() const { return *session_; }
+  // The window's displays.
   clsDraw& clsVis() { return *clsVis_; }
   clsSmooth& clsSmoothL() { return *clsSmoothL_; }
   clsSmooth& clsSmoothR() { return *clsSmoothR_; }
-  const std::vector<int16_t>& CurrentBlock() const { return CurrentBlock_; }
-  int32_t RecordedMs() const { return RecordedMs_; }
-  int32_t BytesPerSecond() const { return BytesPerSecond_; }
   bool Loaded() const { return Loaded_; }
   bool Unloaded() const { return unloaded_; }
   QTimer& tmrVis() { return *tmrVis_; }
 
   void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+  void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
   void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
 
   // One tick of tmrVis (tests run it themselves instead of waiting).
@@ -98,14 +98,11 @@ class Form1 : public QWidget {
   static constexpr uint64_t kRoomRedSeconds = 60;
   void ShowFreeSpace(const std::filesystem::path& file);
 
-  // The clip lamp picClip lights for kClipMs of recorded time after a block that, after the
-  // effects, holds a sample at full scale (32767 or -32768); the tick draws it.
-  static constexpr int32_t kClipMs = 1000;
+  // The clip lamp picClip is lit while the session's clip state is (for Recording::kClipMs of
+  // recorded time after a block that, after the effects, holds a sample at full scale); the
+  // tick draws it.
   static constexpr int32_t kClipLit = 255;             // red
   static constexpr int32_t kClipDark = 72 + 256 * 24 + 65536 * 24;  // dim red: at rest
-  bool ClipLit() const { return ClipUntilMs_ >= 0 && RecordedMs_ < ClipUntilMs_; }
-  // True when one of the first count samples of block is 32767 or -32768.
-  static bool HoldsFullScale(const std::vector<int16_t>& block, std::size_t count);
 
   // The device list follows the devices that come and go: tmrDev reads them again every
   // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp), so a device that comes is
@@ -126,7 +123,6 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -144,17 +140,27 @@ class Form1 : public QWidget {
   void cboDev_Click();
   void cboRecLine_Click();
   void VolumeUpdate();
+  // lblVolPer from the slider: its value as a whole percentage of the range.
+  void ShowVolume();
   void cboSamplerate_Click();
   void chkStereo_Click();
   void chkFX_Click(int index);
   void cmdFXOpts_Click();
   void cmdBrowse_Click();
   void cmdSelFmt_Click();
+  // Opens the format chooser for the window's rate and channels. After a rate or stereo
+  // change it opens on 16-bit PCM at them, so that Enter records what the window shows; from
+  // the "..." button, on the format chosen now.
+  void ChooseFormat(EncoderWAV::ChooserStart start);
   void cmdDo_Click();
   void StartRecording();
   void StopRecording();
-  void GotData(std::vector<int16_t>& intBuffer, int32_t lngLen);
-  void DeviceLost();
+  // "Não poderia iniciar o codificador!" with the reason on a second line.
+  void ShowStartRefusal(const StartRefusal& refusal);
+  // The controls after any stop: the button's caption, the settings enabled again.
+  void ShowStopped();
+  // A recording that ended by itself: the controls show the stop, then the reason.
+  void RecordingEnded(Recording::End why);
   // True when the Samplerate text's number is a rate the effects processor takes.
   bool RateAccepted() const;
 
@@ -165,8 +171,13 @@ class Form1 : public QWidget {
   void BuildDeviceWatch();
   void ListMixerLines();
   void ShowMessage(const QString& text);
+  // A question with "Sim" and "Não" ("Não" the default); true for "Sim". False as well when
+  // the window was unloaded while the question was open.
+  bool Ask(const QString& text);
+  // Before output is replaced: true when it holds nothing (or does not exist), or when the
+  // user says "Sim" to replacing it.
+  bool MayReplace(const QString& output);
   void DrawClipLamp();
-  void ClipLampOff();
   int32_t SampleRate() const;
   int16_t ChannelCount() const;
 
@@ -202,20 +213,15 @@ class Form1 : public QWidget {
   QMenu* fxMenu_ = nullptr;        // the effects frame's context menu
 
   // Window state.
-  std::unique_ptr<WaveInRecorder> clsRecorder_;
-  std::unique_ptr<EncoderWAV> clsEncoder_;
-  std::unique_ptr<clsDSP> clsEffects_;
-  std::unique_ptr<clsDraw> clsVis_;
   std::unique_ptr<clsSmooth> clsSmoothL_;
   std::unique_ptr<clsSmooth> clsSmoothR_;
-  std::vector<int16_t> CurrentBlock_;
-  int32_t RecordedMs_ = 0;
-  int32_t BytesPerSecond_ = 0;
-  int64_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
+  std::unique_ptr<Recording> session_;
+  // The session's capture engine, which the device and line lists work on: borrowed from the
+  // session at load, null from the unload on.
+  WaveInRecorder* clsRecorder_ = nullptr;
+  std::unique_ptr<clsDraw> clsVis_;
   bool Loaded_ = false;
   bool unloaded_ = false;
-  // The encoder's input beyond what it consumed, carried to the next block (block codecs).
-  EncoderFeed feed_;
   // The effects settings window while it is open (it lives in cmdFXOpts_Click's frame).
   frmFXOpts* settings_ = nullptr;
 
@@ -230,7 +236,12 @@ class Form1 : public QWidget {
   std::vector<ListedDevice> listed_;
   QTimer* tmrDev_ = nullptr;
 
+  // The file the user agreed to replace when choosing it in the file dialog; the start does
+  // not ask again about it. Cleared by every start, so the next take onto it asks.
+  QString replaceAgreed_;
+
   MessageBoxHook messageBoxHook_;
+  QuestionHook questionHook_;
   FileDialogHook fileDialogHook_;
 };
 

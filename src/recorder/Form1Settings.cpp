@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "dsp/frmFXOpts.h"
 #include "recorder/Form1.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 
@@ -29,20 +29,24 @@ void Form1::BuildSettingsAccess() {
   fxMenu_->setObjectName(QStringLiteral("mnuFXOpts"));
   fxMenu_->addAction(fxSettings_);
   frmEffects_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Nothing else in the window shows the way to the settings: the frame's tooltip names both.
+  frmEffects_->setToolTip(QStringLiteral("Clique com o botão direito para \"") +
+                          fxSettings_->text() + QStringLiteral("\", ou tecle ") +
+                          fxSettings_->shortcut().toString(QKeySequence::NativeText));
   // The menu pops up and returns at once; its entry runs the handler from the event loop.
   connect(frmEffects_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { fxMenu_->popup(frmEffects_->mapToGlobal(at)); });
 }
 
 void Form1::cmdFXOpts_Click() {
-  if (!clsEffects_ || settings_ != nullptr) return;
+  if (!session_ || settings_ != nullptr) return;
   // The settings window runs its own event loop until it closes; meanwhile the capture goes
   // on, and the program may even end, unloading and destroying this window. The unload
   // closes the settings window first; afterwards nothing here is touched.
   const QPointer<Form1> alive(this);
   frmFXOpts settings;
   settings_ = &settings;
-  settings.ShowEx(*clsEffects_, this);
+  settings.ShowEx(session_->clsEffects(), this);
   if (!alive) return;
   settings_ = nullptr;
 }

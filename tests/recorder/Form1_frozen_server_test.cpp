@@ -46,7 +46,7 @@ TEST_F(RecorderFrozenServer, ClosingWhileRecordingEndsInTimeWithTheFileFinished)
   SetFile(path);
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  ASSERT_TRUE(testing::RunUntil([&] { return w->RecordedMs() >= 300; }, 10000));
+  ASSERT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() >= 300; }, 10000));
 
   testing::Frozen frozen(server);
   const double ms = testing::TimeMs([&] { w->close(); });
@@ -66,7 +66,7 @@ TEST_F(RecorderFrozenServer, AnIdleRecorderKeepsItsDeviceWhileTheServerDoesNotAn
   const int sine = devices->findText("Sine source at 440 Hz");
   ASSERT_GE(sine, 0);
   ChooseDevice(sine);
-  ASSERT_EQ(w->clsRecorder()->SelectedDevice(), sine);
+  ASSERT_EQ(w->Session().clsRecorder()->SelectedDevice(), sine);
   const int listed = devices->count();
   std::vector<std::string> scopeBoxes;
   Base::SetMessageBoxHook([&](QMessageBox::Icon, const QString&, const QString& text) {
@@ -85,7 +85,7 @@ TEST_F(RecorderFrozenServer, AnIdleRecorderKeepsItsDeviceWhileTheServerDoesNotAn
     EXPECT_LT(std::max(longest, since.elapsed()), 2000);
     EXPECT_EQ(devices->currentIndex(), sine);
     EXPECT_EQ(devices->count(), listed);
-    EXPECT_EQ(w->clsRecorder()->SelectedDevice(), sine);
+    EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), sine);
     // The oscilloscope cannot list the devices either, and says why.
     auto scope = std::make_unique<Base>();
     EXPECT_TRUE(scope->LoadFailed());
@@ -102,7 +102,7 @@ TEST_F(RecorderFrozenServer, AnIdleRecorderKeepsItsDeviceWhileTheServerDoesNotAn
   testing::Shell("PULSE_SERVER='" + server.address() + "' pactl unload-module " + module);
   EXPECT_TRUE(testing::RunUntil([&] { return devices->currentIndex() == -1; }, 10000));
   EXPECT_EQ(devices->findText("Sine source at 440 Hz"), -1);
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), -1);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), -1);
   EXPECT_TRUE(boxes.empty());
 }
 

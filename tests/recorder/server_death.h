@@ -102,7 +102,7 @@ class ServerDeath : public RecorderFixture {
     SetFile(path);
     Press("cmdDo");
     ASSERT_TRUE(RecordingNow()) << (boxes.empty() ? "" : boxes.front());
-    ASSERT_TRUE(RunUntil([&] { return w->RecordedMs() > 0; }, 8000));
+    ASSERT_TRUE(RunUntil([&] { return w->Session().RecordedMs() > 0; }, 8000));
     ASSERT_TRUE(scope->Capturing());
 
     const char* fixtures = std::getenv("MELVORA_FIXTURES");

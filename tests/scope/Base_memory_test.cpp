@@ -17,7 +17,7 @@
 #include "platform/sim/media_engine_sim.h"
 #include "platform/sim/wave_in_sim.h"
 #include "platform/wavein/wave_in.h"
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "scope/Base.h"
 #include "scope/InstallScope.h"

@@ -2,6 +2,9 @@
 #include "wavout/EncoderWAV.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,17 +12,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QWidget>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 #include "platform/acm/acm_chooser.h"
 #include "platform/acm/acm_formats.h"
 #include "platform/core/error.h"
-#include "platform/files/file_calls.h"
 #include "platform/files/files.h"
-#include "platform/sim/file_calls_sim.h"
 #include "wavout/test_support.h"
 
 namespace melvora {
@@ -243,10 +241,12 @@ TEST(EncoderWAV, FileThatCannotBeCreatedGives2AndReleasesTheStream) {
   TempDir dir;
   EncoderWAV e;
   EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("missing/folder.wav")), 2);
+  EXPECT_EQ(e.FileError(), ENOENT);
   EXPECT_EQ(e.EncoderInit(44100, 2, ""), 2);
   EXPECT_EQ(e.EncoderMetrics(1), -1);
   EXPECT_EQ(e.EncoderClose(), 2);
   ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("ok.wav")), 0);
+  EXPECT_EQ(e.FileError(), 0);
   EXPECT_EQ(e.EncoderClose(), 0);
 }
 
@@ -270,13 +270,13 @@ TEST(EncoderWAV, FormatTheManagerCannotProduceGives7AndNoFile) {
 
 TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
   TempDir dir;
+  testing::FailingFiles files;
   EncoderWAV e;
   ASSERT_EQ(e.EncoderInit(44100, 2, dir.file("full.wav")), 0);
+  files->full = true;
   const auto a = Pattern(10240);
   int32_t used = 0;
-  platform::setFileCalls(std::make_shared<platform::FullDiskFileCalls>());
   EXPECT_EQ(e.Encode(a.data(), 10240, used), 10);
-  platform::setFileCalls(nullptr);
   EXPECT_EQ(used, 10240);
   EXPECT_EQ(e.EncoderMetrics(0), 4);  // still open: the caller decides
   EXPECT_EQ(e.EncoderClose(), 0);
@@ -284,7 +284,8 @@ TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
 }
 
 // A FIFO (with no reader: its open would wait for one), a directory and a device are no
-// output files: EncoderInit refuses each at once with 2, and the path is left as it was.
+// output files: EncoderInit refuses each at once with 2 and says why, and the path is left as
+// it was.
 TEST(EncoderWAV, OnlyARegularFileIsAnOutputAndNothingElseIsWaitedFor) {
   TempDir dir;
   const std::string fifo = dir.file("fifo.wav");
@@ -292,11 +293,13 @@ TEST(EncoderWAV, OnlyARegularFileIsAnOutputAndNothingElseIsWaitedFor) {
   const std::string folder = dir.file("folder.wav");
   std::filesystem::create_directory(folder);
   EncoderWAV e;
-  for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
+  for (const auto& [path, error] : {std::pair{fifo, EINVAL}, std::pair{folder, EISDIR},
+                                    std::pair{std::string("/dev/null"), EINVAL}}) {
     SCOPED_TRACE(path);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(e.EncoderInit(44100, 2, path), 2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(e.FileError(), error);
     EXPECT_EQ(e.EncoderMetrics(1), -1);  // idle, the conversion stream released
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
@@ -308,23 +311,51 @@ TEST(EncoderWAV, OnlyARegularFileIsAnOutputAndNothingElseIsWaitedFor) {
   EXPECT_EQ(ReadBytes(dir.file("take.wav")).size(), 46u);
 }
 
-TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
+TEST(EncoderWAV, ADiskFullFromTheStartGives2AndLeavesNoFile) {
+  TempDir dir;
+  {
+    testing::FailingFiles files;
+    files->full = true;
+    EncoderWAV e;
+    const auto path = dir.file("never.wav");
+    EXPECT_EQ(e.EncoderInit(44100, 2, path), 2);
+    EXPECT_EQ(e.FileError(), ENOSPC);
+    EXPECT_EQ(e.EncoderMetrics(1), -1);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a file without a header was left";
+  }
+  // A device that is full by nature is no regular file: refused before anything is written,
+  // and it stays where it is.
+  if (access("/dev/full", W_OK) == 0) {
+    EncoderWAV e;
+    EXPECT_EQ(e.EncoderInit(44100, 2, "/dev/full"), 2);
+    EXPECT_EQ(e.FileError(), EINVAL);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  }
+}
+
+// At the 32-bit limit itself (the write position moved just below it) the file is full to
+// the last byte its sizes describe, and the recording goes on in "huge-2.wav".
+TEST(EncoderWAV, AtTheRiffLimitTheRecordingGoesOnInTheNextFile) {
   TempDir dir;
   const auto path = dir.file("huge.wav");
   EncoderWAV e;
+  EXPECT_EQ(e.FileSizeLimit(), 0xFFFFFFFFull);
   ASSERT_EQ(e.EncoderInit(44100, 2, path), 0);
   const uint64_t limit = 0xFFFFFFFFull;
   EncoderWAVTestAccess::SeekTo(e, limit - 1000);
   const auto a = Pattern(400);
+  const auto b = Pattern(400, 7);
   int32_t used = 0;
   ASSERT_EQ(e.Encode(a.data(), 400, used), 0);
   ASSERT_EQ(e.Encode(a.data(), 400, used), 0);  // 200 bytes left
-  EXPECT_EQ(e.Encode(a.data(), 400, used), 10);  // would pass the limit: not written
+  EXPECT_EQ(e.CurrentPath(), path);
+  EXPECT_EQ(e.Encode(b.data(), 400, used), 0);  // 200 here, 200 in the next file
   EXPECT_EQ(used, 400);
-  std::vector<uint8_t> last(200, 0x5A);
-  EXPECT_EQ(e.Encode(last.data(), 200, used), 0);  // exactly up to the limit
-  EXPECT_EQ(e.Encode(a.data(), 4, used), 10);
+  EXPECT_EQ(e.CurrentPath(), dir.file("huge-2.wav"));
+  EXPECT_EQ(e.FileCount(), 2);
+  EXPECT_EQ(e.FinishedBytes(), limit);
   ASSERT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(e.FileCount(), 0);
   EXPECT_EQ(std::filesystem::file_size(path), limit);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> head(46);
@@ -334,12 +365,17 @@ TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
   in.seekg(static_cast<std::streamoff>(limit - 200));
   std::vector<uint8_t> tail(200);
   in.read(reinterpret_cast<char*>(tail.data()), 200);
-  EXPECT_EQ(tail, last);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), b.begin()));
+  const auto next = ReadBytes(dir.file("huge-2.wav"));
+  ASSERT_EQ(next.size(), 46u + 200u);
+  EXPECT_EQ(U32At(next, 4), 238u);
+  EXPECT_EQ(U32At(next, 42), 200u);
+  EXPECT_TRUE(std::equal(next.begin() + 46, next.end(), b.begin() + 200));
 }
 
-TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
-  // MPEG Layer-3 holds frames back until the end flush; with the write position just below
-  // the limit those bytes would pass it, so they are dropped and the header stays valid.
+// MPEG Layer-3 holds frames back until the end flush; with the write position just below the
+// limit those bytes go into the next file, and the first keeps a valid header.
+TEST(EncoderWAV, TheEndFlushGoesOnInTheNextFileAtTheLimit) {
   TempDir dir;
   const auto path = dir.file("flush.wav");
   EncoderWAV e;
@@ -356,6 +392,11 @@ TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
   EXPECT_EQ(std::filesystem::file_size(path), written);
   const auto file = ReadBytes(path);
   EXPECT_EQ(U32At(file, 4), static_cast<uint32_t>(written - 8));
+  const auto next = ReadBytes(dir.file("flush-2.wav"));
+  const uint32_t header = 28 + U32At(next, 16);
+  ASSERT_GT(next.size(), header);
+  EXPECT_EQ(U32At(next, 4), next.size() - 8);
+  EXPECT_EQ(U32At(next, header - 4), next.size() - header);
 }
 
 TEST(EncoderWAV, FileCanBeReadWhileItIsWritten) {
@@ -467,7 +508,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   EXPECT_EQ(seenTitle, QString::fromUtf8("Selecione saída no formato WAV"));
   EXPECT_EQ(seenParent, &owner);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   EXPECT_EQ(e.FormatBuffer().size(), 131072u);
   const auto rec = ImaStereoRecord();
@@ -476,7 +517,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   press = false;
   EXPECT_EQ(e.SelectFormat(8000, 1, &owner, "t"), 11);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   platform::SetFormatChooserHook({});
   QLocale::setDefault(QLocale::c());

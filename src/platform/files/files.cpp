@@ -8,6 +8,12 @@
 #include <unistd.h>
 
 namespace melvora::platform {
+namespace {
+
+// The error number of a refused path that is no regular file.
+int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+
+}  // namespace
 
 HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
                    const void* securityAttributes, DWORD creationDisposition,
@@ -43,7 +49,10 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
   // opened, so opening has no effect on it; the check on the open descriptor catches one put
   // in the file's place meanwhile.
   struct stat st {};
-  if (calls->StatPath(path, &st) == 0 && !S_ISREG(st.st_mode)) return INVALID_HANDLE_VALUE;
+  if (calls->StatPath(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st);
+    return INVALID_HANDLE_VALUE;
+  }
   int fd;
   do {
     fd = calls->Open(path, flags, 0666);
@@ -51,14 +60,19 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
   if (fd < 0) return INVALID_HANDLE_VALUE;
   // Truncated only once it is known to be a regular file.
   int rc = calls->Stat(fd, &st);
-  if (rc == 0 && !S_ISREG(st.st_mode)) rc = -1;
+  if (rc == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st);
+    rc = -1;
+  }
   if (rc == 0 && truncate) {
     do {
       rc = calls->Truncate(fd, 0);
     } while (rc != 0 && errno == EINTR);
   }
   if (rc != 0) {
+    const int error = errno;  // the caller reads why, not what the close did
     calls->Close(fd);
+    errno = error;
     return INVALID_HANDLE_VALUE;
   }
   return fd;

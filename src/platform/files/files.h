@@ -6,10 +6,13 @@
 //  - CreateFileA opens regular files only (a new one is created where the disposition allows):
 //    a FIFO, a device, a socket or a directory is refused (INVALID_HANDLE_VALUE) before anything
 //    is truncated, and the open itself never waits (a FIFO's open would wait for a reader).
+//    errno then tells why: EISDIR for a folder, EINVAL for anything else that is no regular
+//    file; otherwise the system's own error of the open.
 //  - CreateFileA with CREATE_ALWAYS creates the file or truncates an existing one. Files are
 //    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
 //    are written here, so a recorder's file can be watched growing. Share flags are accepted,
 //    so callers still say what they allow, and change nothing: POSIX files are always shared.
+//  - CreateFileA and WriteFile failing in a system call leave errno as that call set it.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
 //  - SetEndOfFile cuts the file at the current position (a short write's partial block).

@@ -33,7 +33,7 @@
 #include "platform/sim/media_engine_sim.h"
 #include "platform/sim/mixer_sim.h"
 #include "platform/sim/wave_in_sim.h"
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "recorder/Form1.h"
 #include "support/watchdog.h"
