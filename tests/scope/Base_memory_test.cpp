@@ -38,6 +38,9 @@ long ResidentKb() {
 }
 
 TEST(ScopeMemory, TwoHundredOpeningsHoldNoMoreThanTwenty) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: no resident size to read";
+#endif
   auto wave = std::make_shared<platform::SimulatedWaveIn>();
   wave->AddDevice("Card");
   platform::setWaveInBackend(wave);
