@@ -115,8 +115,10 @@ class ServerDeath : public RecorderFixture {
     StallMeter stalls;
     stalls.Start();
     server.Kill();
+    // The recorder's message comes from the event loop, after the recording has ended.
     const bool ended = RunUntil([&] {
-      return !RecordingNow() && !scope->Capturing() && Media("status tone mode") == "stopped";
+      return !RecordingNow() && !boxes.empty() && !scope->Capturing() &&
+             Media("status tone mode") == "stopped";
     }, 6000);
     const qint64 longest = stalls.LongestMs();
     EXPECT_TRUE(ended) << "recording " << RecordingNow() << ", scope " << scope->Capturing()
