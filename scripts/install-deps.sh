@@ -24,6 +24,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # command-line programs the benchmarks and fixture makers compare against
   sox mpv ffmpeg
+  # the layer check of the source tree (scripts/check-layers.py)
+  python3
   # the program's icon drawn as SVG at build time; the desktop entry's checker
   qt6-svg-dev desktop-file-utils
   # a private session bus for the media-keys tests

@@ -23,6 +23,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 "$root/scripts/build.sh" "$root/build" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=OFF -DMELVORA_BENCH=ON \
   -DMELVORA_TESTS=ON
+# The layers: no folder includes one above it, the link graph has no cycle, and dsp, the WAV
+# writer and the compression manager stay clear of Qt (Widgets).
+mkdir -p "$root/build/layers"
+cmake --graphviz="$root/build/layers/targets.dot" "$root/build" >/dev/null
+python3 "$root/scripts/check-layers.py" --graph "$root/build/layers/targets.dot"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -82,17 +82,17 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     // Counts the blocks and notes when the first one arrived, then hands each to the window.
-    auto windowsHandler = w.clsRecorder()->GotData;
-    w.clsRecorder()->GotData = [&](std::vector<int16_t>& buffer, int32_t length) {
+    auto windowsHandler = w.Session().clsRecorder()->GotData;
+    w.Session().clsRecorder()->GotData = [&](std::vector<int16_t>& buffer, int32_t length) {
       if (blocks++ == 0) firstBlock = double(clock.nsecsElapsed()) / 1e9;
       windowsHandler(buffer, length);
     };
     cpuAtStart = melvora::bench::ProcessCpuSeconds();
     clock.start();
     Control<QPushButton>(w, "cmdDo")->click();
-    if (!w.clsRecorder()->IsRecording()) return 1;
+    if (!w.Session().clsRecorder()->IsRecording()) return 1;
     QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
-      recordedMs = w.RecordedMs();
+      recordedMs = w.Session().RecordedMs();
       Control<QPushButton>(w, "cmdDo")->click();
       wall = double(clock.nsecsElapsed()) / 1e9;
       cpuAtStop = melvora::bench::ProcessCpuSeconds();

@@ -6,7 +6,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {

@@ -1,7 +1,7 @@
 #include "filepicker/FileList.h"
 
-#include "filepicker/FolderListing.h"
-#include "player/Playlist.h"
+#include "ui/FolderListing.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 

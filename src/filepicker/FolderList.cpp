@@ -5,7 +5,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {

@@ -2,7 +2,7 @@
 // A HoverButton whose caption breaks into lines to fit the button, as the add-files window's
 // long captions ("Adiciona o arquivo selecionado") need; a plain push button draws one line
 // and cuts it off. text() stays the caption as given.
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 
 namespace melvora {
 

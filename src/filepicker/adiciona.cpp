@@ -14,14 +14,15 @@
 #include <memory>
 
 #include "filepicker/DriveList.h"
-#include "filepicker/DroppedFiles.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
-#include "filepicker/FolderListing.h"
 #include "filepicker/WrappingHoverButton.h"
-#include "player/Fonts.h"
-#include "player/OuterSize.h"
-#include "player/Playlist.h"
+#include "ui/DroppedFiles.h"
+#include "ui/FolderListing.h"
+#include "ui/Fonts.h"
+#include "ui/LayoutUnits.h"
+#include "ui/OuterSize.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
@@ -74,7 +75,7 @@ std::string ExecutableFolder() {
 const QString adiciona::kMediaPattern = MediaFilePattern();
 const QString adiciona::kPlaylistPattern = PlaylistFilePattern();
 
-int adiciona::Px(double units) { return int(std::nearbyint(units / 15.0)); }
+int adiciona::Px(double units) { return melvora::Px(units); }
 
 adiciona::adiciona(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),

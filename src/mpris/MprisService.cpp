@@ -9,7 +9,7 @@
 #include "mpris/MprisPlayer.h"
 #include "mpris/MprisRoot.h"
 #include "player/PlayerWindow.h"
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

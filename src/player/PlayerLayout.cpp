@@ -1,18 +1,18 @@
 // The player window's controls: their places, captions, fonts and colours, and which handler
-// each button runs. Places and sizes are layout units (see LayoutUnits.h), inside the window or
-// inside the group that holds the control.
+// each button runs. Places and sizes are layout units (see ui/LayoutUnits.h), inside the
+// window or inside the group that holds the control.
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <functional>
 
-#include "player/CaptionFrame.h"
-#include "player/Fonts.h"
-#include "player/HoverButton.h"
-#include "player/LayoutUnits.h"
 #include "player/PlayerWindow.h"
 #include "player/ProgramPicture.h"
 #include "player/SeekBar.h"
+#include "ui/CaptionFrame.h"
+#include "ui/Fonts.h"
+#include "ui/HoverButton.h"
+#include "ui/LayoutUnits.h"
 
 namespace melvora {
 namespace {

@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
-#include "player/LayoutUnits.h"
 #include "player/ListsHome.h"
-#include "player/OuterSize.h"
-#include "player/Playlist.h"
 #include "player/SeekBar.h"
+#include "ui/LayoutUnits.h"
+#include "ui/OuterSize.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -6,7 +6,7 @@
 // Commands reach the media control service only through the MediaChannel handed to the
 // transport, so every command text the window causes can be seen by whoever installs it.
 //
-// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel; see LayoutUnits.h).
+// Places and sizes are kept in layout units (1/1440 inch, 15 to a pixel; see ui/LayoutUnits.h).
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -85,7 +85,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (filepicker/DroppedFiles.h). Returns the number of entries added.
+  // (ui/DroppedFiles.h). Returns the number of entries added.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }

@@ -7,9 +7,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "filepicker/DroppedFiles.h"
 #include "player/PlayerWindow.h"
-#include "player/Playlist.h"
+#include "ui/DroppedFiles.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

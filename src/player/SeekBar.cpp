@@ -7,8 +7,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "player/LayoutUnits.h"
+#include "player/SliderScale.h"
 #include "player/TimeText.h"
+#include "ui/LayoutUnits.h"
 
 namespace melvora {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/media/media_control.h"
-#include "player/LayoutUnits.h"
+#include "player/SliderScale.h"
 #include "player/TimeText.h"
 
 namespace melvora {

@@ -1,5 +1,6 @@
-// The recorder window's load, unload and control handlers. The recording itself (start, stop,
-// GotData, the display tick) is in Form1Record.cpp; the controls are built in Form1Layout.cpp.
+// The recorder window's load, unload and control handlers. The window's side of the recording
+// (start, stop, the display tick) is in Form1Record.cpp, the session's work in Recording.cpp;
+// the controls are built in Form1Layout.cpp.
 #include "recorder/Form1.h"
 
 #include <QCheckBox>
@@ -17,8 +18,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 namespace {
@@ -42,34 +43,30 @@ Form1::Form1(QWidget* parent)
 Form1::~Form1() { Unload(); }
 
 void Form1::Load() {
-  // 1.
+  // The objects the window owns: the smoothers of the two meters, the recording session (the
+  // capture engine, the encoder, the effects processor) and the drawing of the displays.
   clsSmoothL_ = std::make_unique<clsSmooth>();
   clsSmoothR_ = std::make_unique<clsSmooth>();
-  clsRecorder_ = std::make_unique<WaveInRecorder>();
-  clsEncoder_ = std::make_unique<EncoderWAV>();
+  session_ = std::make_unique<Recording>();
+  clsRecorder_ = session_->clsRecorder();
   clsVis_ = std::make_unique<clsDraw>();
-  clsEffects_ = std::make_unique<clsDSP>();
   clsSmoothL_->SmoothNew(3);
   clsSmoothR_->SmoothNew(3);
-  clsRecorder_->GotData = [this](std::vector<int16_t>& intBuffer, int32_t lngLen) {
-    GotData(intBuffer, lngLen);
-  };
-  clsRecorder_->DeviceLost = [this] { DeviceLost(); };
+  session_->Ended = [this](Recording::End why) { RecordingEnded(why); };
 
-  // 2. The stereo box's handler runs and does nothing yet: the window is still loading.
+  // The default rate and stereo. The stereo box's handler runs and does nothing yet: the
+  // window is still loading, so the format chooser stays closed.
   cboSamplerate_->setEditText(QStringLiteral("44100"));
   chkStereo_->setChecked(true);
-  // 3.
-  CurrentBlock_.assign(1024, 0);
-  // 4.
+  // From here on, a rate picked or stereo toggled opens the chooser.
   Loaded_ = true;
-  // 5.
+  // The encoder's default format, and the devices (none chosen yet).
   ShowFormat();
   ListDevices();
-  // 6.
-  clsEffects_->samplerate(SampleRate());
-  clsEffects_->Channels(ChannelCount());
-  // 7. The owner shows the window; the timer runs from now to the unload.
+  // The effects work at the shown rate and channel count until a recording sets its own.
+  session_->clsEffects().samplerate(SampleRate());
+  session_->clsEffects().Channels(ChannelCount());
+  // The owner shows the window; the timers run from now to the unload.
   tmrVis_->start();
   tmrDev_->start();
 }
@@ -79,14 +76,13 @@ void Form1::Unload() {
   unloaded_ = true;
   // An open settings window edits the effects processor, which goes with this window.
   if (settings_) settings_->close();
-  if (clsRecorder_ && clsRecorder_->IsRecording()) cmdDo_Click();
+  if (session_->IsRecording()) cmdDo_Click();
   tmrVis_->stop();
   tmrDev_->stop();
-  // The engine's destruction stops any capture; the encoder's closes any open encoding with
-  // a complete header.
-  clsRecorder_.reset();
-  feed_.Finish();
-  clsEncoder_.reset();
+  // The engine stops any capture as it goes; the encoder closes any open encoding with a
+  // complete header.
+  clsRecorder_ = nullptr;
+  session_->Release();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -139,10 +135,7 @@ int32_t Form1::SampleRate() const { return NumberOf(cboSamplerate_->currentText(
 
 int16_t Form1::ChannelCount() const { return chkStereo_->isChecked() ? 2 : 1; }
 
-bool Form1::RateAccepted() const {
-  const int32_t rate = SampleRate();
-  return rate >= 1 && rate <= 96000;
-}
+bool Form1::RateAccepted() const { return Recording::RateAccepted(SampleRate()); }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched == cboSamplerate_->lineEdit()) {
@@ -160,30 +153,32 @@ void Form1::cboSamplerate_Click() {
   // A rate the effects processor refuses is left alone (only typing can produce one).
   if (!Loaded_ || !RateAccepted()) return;
   cmdSelFmt_Click();
-  clsEffects_->samplerate(SampleRate());
+  session_->clsEffects().samplerate(SampleRate());
 }
 
 void Form1::chkStereo_Click() {
   if (!Loaded_ || !RateAccepted()) return;
   cmdSelFmt_Click();
-  clsEffects_->Channels(ChannelCount());
+  session_->clsEffects().Channels(ChannelCount());
 }
 
 void Form1::chkFX_Click(int index) {
+  clsDSP& effects = session_->clsEffects();
   const int32_t bit = 1 << index;
-  const int32_t used = clsEffects_->EffectsUsed();
-  clsEffects_->EffectsUsed(chkFX_[index]->isChecked() ? (used | bit) : (used & ~bit));
+  const int32_t used = effects.EffectsUsed();
+  effects.EffectsUsed(chkFX_[index]->isChecked() ? (used | bit) : (used & ~bit));
 }
 
 void Form1::cmdBrowse_Click() {
-  if (!clsEncoder_) return;
-  const QString extension = FromUtf8(clsEncoder_->Extension());
+  const EncoderWAV* encoder = session_->clsEncoder();
+  if (!encoder) return;
+  const QString extension = FromUtf8(encoder->Extension());
   QFileDialog dlg(this);
   // A save dialog: it asks before an existing file is replaced (the recording truncates it).
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-  dlg.setNameFilter(FromUtf8(clsEncoder_->Description()) + QStringLiteral(" (*.") + extension +
+  dlg.setNameFilter(FromUtf8(encoder->Description()) + QStringLiteral(" (*.") + extension +
                     QStringLiteral(")"));
   dlg.setDefaultSuffix(extension);
   dlg.selectFile(QString());
@@ -202,16 +197,18 @@ void Form1::cmdBrowse_Click() {
 }
 
 void Form1::cmdSelFmt_Click() {
-  if (!clsEncoder_) return;
+  EncoderWAV* encoder = session_->clsEncoder();
+  if (!encoder) return;
   // A cancelled chooser leaves the format as it was; the texts are shown again either way.
-  clsEncoder_->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
+  encoder->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
   ShowFormat();
 }
 
 void Form1::ShowFormat() {
-  if (!clsEncoder_) return;
-  txtWAVFmt_->setText(FromUtf8(clsEncoder_->FormatTag()) + QStringLiteral(" - ") +
-                      FromUtf8(clsEncoder_->FormatID()));
+  const EncoderWAV* encoder = session_->clsEncoder();
+  if (!encoder) return;
+  txtWAVFmt_->setText(FromUtf8(encoder->FormatTag()) + QStringLiteral(" - ") +
+                      FromUtf8(encoder->FormatID()));
 }
 
 void Form1::EnableSettings(bool enabled) {

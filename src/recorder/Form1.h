@@ -1,16 +1,18 @@
 #pragma once
-// Form1, "Wave Recorder": records a sound-card input into a WAV file. It ties the capture
-// engine, the effects processor, the encoder and the live displays together: every filled
-// capture buffer is copied, run through the ticked effects, handed to the encoder and kept for
-// the displays, which the 25 ms timer redraws while a recording runs.
+// Form1, "Wave Recorder": the window of the recorder. The recording itself (capture, effects,
+// encoding, recorded time, clip state) is the session's work (Recording); the window holds
+// the controls, hands their settings to the session, and shows what the session holds: the
+// last block in the live displays, which the 25 ms timer redraws while a recording runs, and
+// the file's size and the recorded time in the status bar.
 //
 // Contract:
 //  - A default-constructible top-level window. Constructing it is its load (the owner shows
 //    it); closing it is its unload, which stops a running recording and finishes the file;
 //    destroying it unloads it first when nobody closed it. The owner destroys it.
 //  - Everything runs on the user-interface thread: control events, the timer and GotData.
-//  - The window owns its engine, encoder, effects processor, drawing and smoothing objects
-//    from load to unload. Controls are children of the window (Qt owns them).
+//  - The window owns its session, drawing and smoothing objects from load to its destruction;
+//    the session releases its engine and encoder at the unload. Controls are children of the
+//    window (Qt owns them).
 //  - Every message is a box with an exclamation icon, OK and the application's title; tests
 //    answer boxes and the file dialog through the hooks here, the effects settings window
 //    through its own.
@@ -26,12 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/WaveInRecorder.h"
-#include "dsp/clsDSP.h"
-#include "recorder/EncoderFeed.h"
+#include "recorder/Recording.h"
 #include "recorder/clsDraw.h"
 #include "recorder/clsSmooth.h"
-#include "wavout/EncoderWAV.h"
 
 class QCheckBox;
 class QComboBox;
@@ -69,16 +68,13 @@ class Form1 : public QWidget {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // The window's state. The objects are null after unload.
-  WaveInRecorder* clsRecorder() const { return clsRecorder_.get(); }
-  EncoderWAV* clsEncoder() const { return clsEncoder_.get(); }
-  clsDSP& clsEffects() { return *clsEffects_; }
+  // The recording session: engine, encoder, effects, the current block and the time.
+  Recording& Session() { return *session_; }
+  const Recording& Session() const { return *session_; }
+  // The window's displays.
   clsDraw& clsVis() { return *clsVis_; }
   clsSmooth& clsSmoothL() { return *clsSmoothL_; }
   clsSmooth& clsSmoothR() { return *clsSmoothR_; }
-  const std::vector<int16_t>& CurrentBlock() const { return CurrentBlock_; }
-  int32_t RecordedMs() const { return RecordedMs_; }
-  int32_t BytesPerSecond() const { return BytesPerSecond_; }
   bool Loaded() const { return Loaded_; }
   bool Unloaded() const { return unloaded_; }
   QTimer& tmrVis() { return *tmrVis_; }
@@ -98,14 +94,11 @@ class Form1 : public QWidget {
   static constexpr uint64_t kRoomRedSeconds = 60;
   void ShowFreeSpace(const std::filesystem::path& file);
 
-  // The clip lamp picClip lights for kClipMs of recorded time after a block that, after the
-  // effects, holds a sample at full scale (32767 or -32768); the tick draws it.
-  static constexpr int32_t kClipMs = 1000;
+  // The clip lamp picClip is lit while the session's clip state is (for Recording::kClipMs of
+  // recorded time after a block that, after the effects, holds a sample at full scale); the
+  // tick draws it.
   static constexpr int32_t kClipLit = 255;             // red
   static constexpr int32_t kClipDark = 72 + 256 * 24 + 65536 * 24;  // dim red: at rest
-  bool ClipLit() const { return ClipUntilMs_ >= 0 && RecordedMs_ < ClipUntilMs_; }
-  // True when one of the first count samples of block is 32767 or -32768.
-  static bool HoldsFullScale(const std::vector<int16_t>& block, std::size_t count);
 
   // The device list follows the devices that come and go: tmrDev reads them again every
   // kDevicesMs from load to unload (DevicesTick, Form1Devices.cpp), so a device that comes is
@@ -153,8 +146,10 @@ class Form1 : public QWidget {
   void cmdDo_Click();
   void StartRecording();
   void StopRecording();
-  void GotData(std::vector<int16_t>& intBuffer, int32_t lngLen);
-  void DeviceLost();
+  // The controls after any stop: the button's caption, the settings enabled again.
+  void ShowStopped();
+  // A recording that ended by itself: the controls show the stop, then the reason.
+  void RecordingEnded(Recording::End why);
   // True when the Samplerate text's number is a rate the effects processor takes.
   bool RateAccepted() const;
 
@@ -166,7 +161,6 @@ class Form1 : public QWidget {
   void ListMixerLines();
   void ShowMessage(const QString& text);
   void DrawClipLamp();
-  void ClipLampOff();
   int32_t SampleRate() const;
   int16_t ChannelCount() const;
 
@@ -202,20 +196,15 @@ class Form1 : public QWidget {
   QMenu* fxMenu_ = nullptr;        // the effects frame's context menu
 
   // Window state.
-  std::unique_ptr<WaveInRecorder> clsRecorder_;
-  std::unique_ptr<EncoderWAV> clsEncoder_;
-  std::unique_ptr<clsDSP> clsEffects_;
-  std::unique_ptr<clsDraw> clsVis_;
   std::unique_ptr<clsSmooth> clsSmoothL_;
   std::unique_ptr<clsSmooth> clsSmoothR_;
-  std::vector<int16_t> CurrentBlock_;
-  int32_t RecordedMs_ = 0;
-  int32_t BytesPerSecond_ = 0;
-  int64_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
+  std::unique_ptr<Recording> session_;
+  // The session's capture engine, which the device and line lists work on: borrowed from the
+  // session at load, null from the unload on.
+  WaveInRecorder* clsRecorder_ = nullptr;
+  std::unique_ptr<clsDraw> clsVis_;
   bool Loaded_ = false;
   bool unloaded_ = false;
-  // The encoder's input beyond what it consumed, carried to the next block (block codecs).
-  EncoderFeed feed_;
   // The effects settings window while it is open (it lives in cmdFXOpts_Click's frame).
   frmFXOpts* settings_ = nullptr;
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/core/wave_format.h"
 #include "platform/drawing/picture_box.h"
 #include "recorder/Form1.h"
 #include "recorder/StatusText.h"
@@ -17,10 +16,7 @@ void Form1::ShowFreeSpace(const std::filesystem::path& file) {
   std::error_code error;
   const auto space = std::filesystem::space(file, error);
   // The file grows at the destination format's rate (a codec writes less than it takes in).
-  uint32_t rate = 0;
-  if (clsEncoder_ && clsEncoder_->FormatLength() >= static_cast<int32_t>(platform::kWaveFormatSize))
-    rate = platform::LoadWaveFormat(clsEncoder_->FormatBuffer().data()).nAvgBytesPerSec;
-  if (rate == 0) rate = static_cast<uint32_t>(std::max<int32_t>(BytesPerSecond_, 0));
+  const uint32_t rate = session_->FileBytesPerSecond();
   if (error || rate == 0 || space.available == static_cast<std::uintmax_t>(-1)) {
     panel4_->hide();
     return;
@@ -37,25 +33,13 @@ void Form1::ShowFreeSpace(const std::filesystem::path& file) {
   panel4_->show();
 }
 
-bool Form1::HoldsFullScale(const std::vector<int16_t>& block, std::size_t count) {
-  const std::size_t n = std::min(count, block.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (block[i] == 32767 || block[i] == -32768) return true;
-  return false;
-}
-
 void Form1::DrawClipLamp() {
-  if (!ClipLit()) ClipUntilMs_ = -1;
+  if (!session_->ClipLit()) session_->ClipOff();
   PictureSurface& lamp = picClip_->Surface();
-  const int32_t colour = ClipLit() ? kClipLit : kClipDark;
+  const int32_t colour = session_->ClipLit() ? kClipLit : kClipDark;
   if (lamp.BackColor() == colour) return;
   lamp.BackColor(colour);
   lamp.Cls();
-}
-
-void Form1::ClipLampOff() {
-  ClipUntilMs_ = -1;
-  DrawClipLamp();
 }
 
 }  // namespace melvora

@@ -12,8 +12,8 @@
 #include <QTimer>
 
 #include "platform/drawing/picture_box.h"
-#include "player/Fonts.h"
 #include "recorder/Form1.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {

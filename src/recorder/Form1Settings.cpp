@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "dsp/frmFXOpts.h"
 #include "recorder/Form1.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 
@@ -35,14 +35,14 @@ void Form1::BuildSettingsAccess() {
 }
 
 void Form1::cmdFXOpts_Click() {
-  if (!clsEffects_ || settings_ != nullptr) return;
+  if (!session_ || settings_ != nullptr) return;
   // The settings window runs its own event loop until it closes; meanwhile the capture goes
   // on, and the program may even end, unloading and destroying this window. The unload
   // closes the settings window first; afterwards nothing here is touched.
   const QPointer<Form1> alive(this);
   frmFXOpts settings;
   settings_ = &settings;
-  settings.ShowEx(*clsEffects_, this);
+  settings.ShowEx(session_->clsEffects(), this);
   if (!alive) return;
   settings_ = nullptr;
 }

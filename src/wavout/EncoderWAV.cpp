@@ -32,11 +32,6 @@ std::string PcmDescription(int32_t samplerate, int16_t channels) {
   return text;
 }
 
-std::string TrimAtNul(const char* text, std::size_t size) {
-  const void* nul = std::memchr(text, '\0', size);
-  return std::string(text, nul ? static_cast<const char*>(nul) - text : size);
-}
-
 }  // namespace
 
 EncoderWAV::EncoderWAV() : FormatBuffer_(kFormatBufferSize, 0) {
@@ -75,30 +70,28 @@ void EncoderWAV::SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::stri
   FormatTag_ = FormatTag;
 }
 
-int32_t EncoderWAV::SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                                 const std::string& Title) {
-  std::vector<uint8_t> buffer(kFormatBufferSize, 0);
-  const std::string title = Title;  // NUL-terminated by std::string
-  const WAVEFORMATEX enumFormat = MakePCMFormat(samplerate, Channels, 16);
-  StoreWaveFormat(enumFormat, buffer.data());
+uint32_t EncoderWAV::OutputBytesPerSecond() const {
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize)) return 0;
+  return LoadWaveFormat(FormatBuffer_.data()).nAvgBytesPerSec;
+}
 
-  ACMFORMATCHOOSEA choose;
-  choose.cbStruct = sizeof(choose);
-  choose.fdwStyle = 0;
-  choose.hwndOwner = hwndOwner;
-  choose.pwfx = buffer.data();
-  choose.cbwfx = static_cast<uint32_t>(buffer.size());
-  choose.pszTitle = title.c_str();
-  choose.fdwEnum = ACM_FORMATENUMF_CONVERT;
-  choose.pwfxEnum = &enumFormat;
-  if (acmFormatChooseA(&choose) != MMSYSERR_NOERROR) return kEncoderChoiceFailed;
-
-  const WAVEFORMATEX chosen = LoadWaveFormat(buffer.data());
-  FormatBuffer_ = std::move(buffer);
-  FormatLength_ = static_cast<int32_t>(kWaveFormatSize + chosen.cbSize);
-  FormatID_ = TrimAtNul(choose.szFormat, sizeof(choose.szFormat));
-  FormatTag_ = TrimAtNul(choose.szFormatTag, sizeof(choose.szFormatTag));
-  return kEncoderOk;
+int32_t EncoderWAV::CodecBlockBytes(int32_t sourceBlockAlign) const {
+  if (FormatLength_ < static_cast<int32_t>(kWaveFormatSize + 2)) return 0;
+  const WAVEFORMATEX w = LoadWaveFormat(FormatBuffer_.data());
+  switch (w.wFormatTag) {
+    case WAVE_FORMAT_IMA_ADPCM:
+    case WAVE_FORMAT_ADPCM:
+    case WAVE_FORMAT_GSM610: {
+      // These records carry the samples per block as the first extra field, right after the
+      // common record.
+      if (w.cbSize < 2) return 0;
+      const uint8_t* extra = FormatBuffer_.data() + kWaveFormatSize;
+      const int32_t samples = extra[0] | (extra[1] << 8);
+      return samples * sourceBlockAlign;
+    }
+    default:
+      return 0;
+  }
 }
 
 void EncoderWAV::ReleaseStream() {

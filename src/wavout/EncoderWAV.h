@@ -46,6 +46,14 @@ class EncoderWAV final : public Encoder {
   // The destination record bytes (FormatLength of them are meaningful).
   const std::vector<uint8_t>& FormatBuffer() const { return FormatBuffer_; }
   int32_t FormatLength() const { return FormatLength_; }
+  // The destination format's bytes per second (what the file grows by); 0 when the record is
+  // too short to say.
+  uint32_t OutputBytesPerSecond() const;
+  // The input bytes of one codec block of the destination format, for 16-bit PCM input of
+  // sourceBlockAlign bytes per frame: samples per block × frame size for the block codecs
+  // (IMA and Microsoft ADPCM, GSM 6.10), which consume whole codec blocks only; 0 for formats
+  // that consume every whole frame.
+  int32_t CodecBlockBytes(int32_t sourceBlockAlign) const;
 
   void SetPCMFormat(int32_t samplerate, int16_t Channels, const std::string& FormatID,
                     const std::string& FormatTag);
@@ -54,6 +62,10 @@ class EncoderWAV final : public Encoder {
   // destination is then refused by EncoderInit).
   void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                  const std::string& FormatTag);
+  // Shows the compression manager's format chooser over hwndOwner for a conversion from
+  // samplerate / Channels 16-bit PCM; OK takes the chosen record and texts, anything else keeps
+  // the format and answers kEncoderChoiceFailed. Defined in the wavout_select library
+  // (EncoderWAVSelect.cpp), which brings the dialog: a program that calls it links that one.
   int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
                        const std::string& Title);
 

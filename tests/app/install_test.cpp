@@ -15,8 +15,8 @@
 #include <map>
 #include <memory>
 
-#include "filepicker/DroppedFiles.h"
 #include "player/ProgramPicture.h"
+#include "ui/DroppedFiles.h"
 
 namespace melvora {
 namespace {

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -17,14 +16,15 @@
 #include <vector>
 
 #include "filepicker/DriveList.h"
-#include "player/entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/InstallAddFiles.h"
 #include "filepicker/adiciona.h"
-#include "player/HoverButton.h"
-#include "player/Playlist.h"
 #include "player/PlayerWindow.h"
+#include "player/entry_texts.h"
+#include "support/temp_folder.h"
+#include "ui/HoverButton.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
@@ -40,7 +40,8 @@ using testing::Texts;
 class AddFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = dir_.path().toStdString();
+    ASSERT_TRUE(dir_.ok());
+    root_ = dir_.path().string();
     music_ = root_ + "/music";
     lists_ = root_ + "/Playlists";
     fs::create_directories(music_ + "/sub");
@@ -104,7 +105,7 @@ class AddFiles : public ::testing::Test {
     QTest::mouseClick(b, Qt::LeftButton);
   }
 
-  QTemporaryDir dir_;
+  testing::TempFolder dir_{"filepicker_adiciona_test"};
   std::string root_, music_, lists_;
   fs::path previous_;
   std::unique_ptr<PlayerWindow> player_;

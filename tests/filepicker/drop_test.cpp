@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "player/entry_texts.h"
 #include "filepicker/FileList.h"
 #include "filepicker/FolderList.h"
 #include "filepicker/adiciona.h"
 #include "player/PlayerWindow.h"
-#include "player/Playlist.h"
+#include "player/entry_texts.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

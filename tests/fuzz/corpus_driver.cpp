@@ -1,7 +1,8 @@
 // Runs a fuzz target's entry point where libFuzzer is not built in: over every file of its seed
 // corpus, then over inputs made from them by a seeded generator (bytes changed, runs inserted,
 // removed or repeated, two seeds spliced, and plain random bytes). The same seed gives the same
-// inputs, so a failure here reproduces; the failing input is written to the working folder.
+// inputs, so a failure here reproduces; the failing input is left in the working folder as
+// <program>-last-input (one file per target, so targets run side by side keep their own).
 //
 //   fuzz_<name> CORPUS_DIR [RUNS [SEED]]
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -22,9 +24,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Kept on disk before each run, so an input that aborts the program can be replayed.
-void Remember(const Bytes& input) {
-  std::ofstream out("fuzz-last-input", std::ios::binary | std::ios::trunc);
+// Kept on disk at path before each run, so an input that aborts the program can be replayed.
+void Remember(const std::string& path, const Bytes& input) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(input.data()),
             static_cast<std::streamsize>(input.size()));
 }
@@ -112,17 +114,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::string last = std::filesystem::path(argv[0]).filename().string() + "-last-input";
   for (const Bytes& s : seeds) {
-    Remember(s);
+    Remember(last, s);
     LLVMFuzzerTestOneInput(s.data(), s.size());
   }
   std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
   for (long i = 0; i < runs; ++i) {
     const Bytes input = Mutate(seeds, rng);
-    Remember(input);
+    Remember(last, input);
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
   std::printf("%zu seeds and %ld generated inputs (seed %lu): every check held\n", seeds.size(),
               runs, seed);
+  std::error_code ec;  // nothing failed: there is no input to replay
+  std::filesystem::remove(last, ec);
   return 0;
 }

@@ -17,7 +17,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/temp_folder.h"
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
 namespace {
 

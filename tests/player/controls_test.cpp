@@ -2,8 +2,8 @@
 // the picture, and entries added to the list.
 #include <QLineEdit>
 
-#include "player/Playlist.h"
 #include "player/player_fixture.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
 namespace melvora::testing {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <utility>
 
-#include "player/Playlist.h"
 #include "player/entry_texts.h"
 #include "player/player_fixture.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "player/ListsHome.h"
-#include "player/Playlist.h"
 #include "player/entry_texts.h"
 #include "player/player_fixture.h"
-#include "player/readonly_folder.h"
+#include "support/readonly_folder.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

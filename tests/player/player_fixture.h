@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "player/SeekBar.h"
 #include "player/media_fixture.h"
+#include "ui/HoverButton.h"
 
 namespace melvora {
 

@@ -1,8 +1,8 @@
 // Position display, slider places, seeking by dragging the slider and clicking the bar.
 #include <QPushButton>
 
-#include "player/LayoutUnits.h"
 #include "player/player_fixture.h"
+#include "ui/LayoutUnits.h"
 
 namespace melvora {
 namespace {

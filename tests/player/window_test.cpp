@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <tuple>
 
-#include "player/Playlist.h"
 #include "player/entry_texts.h"
 #include "player/player_fixture.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -49,7 +49,7 @@ TEST_F(RecorderDevices, TheChoiceIsKeptWithItsLinesAndVolumeWhileItsDeviceExists
   w->DevicesTick();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Placa de som", "Placa sem seleção", "Fone USB"}));
   EXPECT_EQ(Chosen(), 1);
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), 1);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), 1);
   EXPECT_EQ(LineCount(), 3);
   EXPECT_EQ(Volume(), 1000);
   EXPECT_EQ(Child<QLabel>("lblVolPer")->text(), "1%");
@@ -71,7 +71,7 @@ TEST_F(RecorderDevices, TheChoiceIsKeptWithItsLinesAndVolumeWhileItsDeviceExists
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Placa de som", "Fone USB"}));
   EXPECT_EQ(Chosen(), -1);
   EXPECT_EQ(LineCount(), 0);
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), -1);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), -1);
   Press("cmdDo");
   EXPECT_FALSE(RecordingNow());
   EXPECT_EQ(boxes, std::vector<std::string>{"Dispositivo não selecionado!"});
@@ -79,7 +79,7 @@ TEST_F(RecorderDevices, TheChoiceIsKeptWithItsLinesAndVolumeWhileItsDeviceExists
   // The window goes on: another device can be chosen and its lines come.
   ChooseDevice(0);
   EXPECT_EQ(LineCount(), 3);
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), 0);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), 0);
 }
 
 TEST_F(RecorderDevices, ANewDeviceOfTheSameNameIsNotTakenForTheChosenOne) {
@@ -108,7 +108,7 @@ TEST_F(RecorderDevices, ARunningRecordingIsLeftToItsOwnEnd) {
   EXPECT_EQ(Chosen(), 0);
   FeedBlocks(1, [](int) { return int16_t{300}; });
   EXPECT_TRUE(RecordingNow());
-  EXPECT_EQ(form->RecordedMs(), 174);  // three buffers of 58.05 ms
+  EXPECT_EQ(form->Session().RecordedMs(), 174);  // three buffers of 58.05 ms
 
   // The recording's device goes: until the engine has ended the run the list stays as it was.
   wave->RemoveDevice(0);

@@ -34,7 +34,7 @@ TEST_F(RecorderFrozenServer, ClosingWhileRecordingEndsInTimeWithTheFileFinished)
   SetFile(path);
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  ASSERT_TRUE(testing::RunUntil([&] { return w->RecordedMs() >= 300; }, 10000));
+  ASSERT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() >= 300; }, 10000));
 
   testing::Frozen frozen(server);
   const double ms = testing::TimeMs([&] { w->close(); });

@@ -62,8 +62,8 @@ TEST_F(RecorderPulse, AToneIntoTheNullSinkIsRecordedFromItsMonitor) {
   testing::RunUntil([] { return false; }, 500);
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  EXPECT_TRUE(testing::RunUntil([&] { return w->RecordedMs() >= 3000; }, 10000)) << w->RecordedMs();
-  const int32_t recordedMs = w->RecordedMs();
+  EXPECT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() >= 3000; }, 10000)) << w->Session().RecordedMs();
+  const int32_t recordedMs = w->Session().RecordedMs();
   EXPECT_TRUE(Child<QLabel>("Panels(2)")->text().startsWith("Duração: 0:0"));
   EXPECT_NE(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 0 Bytes");
   Press("cmdDo");
@@ -125,7 +125,7 @@ TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
   const int lineCount = lines->count();
   const QString line = lines->currentText();
   const int volume = Child<QSlider>("sldVol")->value();
-  const int engineDevice = w->clsRecorder()->SelectedDevice();
+  const int engineDevice = w->Session().clsRecorder()->SelectedDevice();
 
   // How long the list takes to show what the server did (the figure is printed).
   const auto follows = [&](const char* what, const std::function<bool()>& done) {
@@ -138,7 +138,7 @@ TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
   };
   const auto choiceKept = [&] {
     EXPECT_EQ(devices->currentText(), kept);
-    EXPECT_EQ(w->clsRecorder()->SelectedDevice(), devices->currentIndex());
+    EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), devices->currentIndex());
     EXPECT_EQ(lines->count(), lineCount);
     EXPECT_EQ(lines->currentText(), line);
     EXPECT_EQ(Child<QSlider>("sldVol")->value(), volume);
@@ -160,7 +160,7 @@ TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
   sink.Unload();
   EXPECT_TRUE(follows("unloaded", [&] { return devices->findText(hotplug) < 0; }));
   choiceKept();
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), engineDevice);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), engineDevice);
 
   // The chosen source itself goes: the choice is cleared with its lines.
   sink.Load("Melvora_Hotplug");
@@ -181,7 +181,7 @@ TEST_F(RecorderPulse, TheDeviceListFollowsASourceUnloadedAndLoadedAgain) {
   SetFile(dir.file("hotplug.wav"));
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  EXPECT_TRUE(testing::RunUntil([&] { return w->RecordedMs() >= 500; }, 5000)) << w->RecordedMs();
+  EXPECT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() >= 500; }, 5000)) << w->Session().RecordedMs();
   Press("cmdDo");
   EXPECT_FALSE(RecordingNow());
   EXPECT_TRUE(boxes.empty());
@@ -204,7 +204,7 @@ TEST_F(RecorderPulse, AStallLongerThanTheServerHoldsShowsTheLostTime) {
   SetFile(path);
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  ASSERT_TRUE(testing::RunUntil([&] { return w->RecordedMs() > 0; }, 5000));
+  ASSERT_TRUE(testing::RunUntil([&] { return w->Session().RecordedMs() > 0; }, 5000));
   QLabel* lost = Child<QLabel>("Panels(3)");
   EXPECT_TRUE(lost->isHidden());
 

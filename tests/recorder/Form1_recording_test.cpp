@@ -13,9 +13,9 @@ using testing::PcmData;
 using testing::ReadBytes;
 using testing::RecorderFixture;
 
-class Recording : public RecorderFixture {};
+class RecordingRoad : public RecorderFixture {};
 
-TEST_F(Recording, EachStartRefusalShowsItsMessageAndStaysIdle) {
+TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   struct Case {
     const char* name;
     bool device;
@@ -51,8 +51,8 @@ TEST_F(Recording, EachStartRefusalShowsItsMessageAndStaysIdle) {
     EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Iniciar Gravação");
     EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
     EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
-    EXPECT_EQ(w->clsEncoder()->EncoderMetrics(1), -1) << "an encoding was left open";
-    EXPECT_EQ(w->clsEffects().samplerate(), 44100);
+    EXPECT_EQ(w->Session().clsEncoder()->EncoderMetrics(1), -1) << "an encoding was left open";
+    EXPECT_EQ(w->Session().clsEffects().samplerate(), 44100);
     if (!path.empty()) {
       const auto bytes = ReadBytes(path);
       if (c.fileLeft) {
@@ -65,25 +65,25 @@ TEST_F(Recording, EachStartRefusalShowsItsMessageAndStaysIdle) {
   }
 }
 
-TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
+TEST_F(RecordingRoad, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   const std::string path = StartOnDevice0();
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Pára gravação");
   EXPECT_FALSE(Child<QGroupBox>("frmInp")->isEnabled());
   EXPECT_FALSE(Child<QGroupBox>("frmOut")->isEnabled());
   EXPECT_TRUE(Child<QGroupBox>("frmEffects")->isEnabled());
-  EXPECT_EQ(w->BytesPerSecond(), 176400);
+  EXPECT_EQ(w->Session().BytesPerSecond(), 176400);
   EXPECT_EQ(wave->LastFormat().nSamplesPerSec, 44100u);
   EXPECT_EQ(wave->LastFormat().nChannels, 2u);
 
   std::vector<int32_t> ms;
   for (int k = 0; k < 10; ++k) {
     FeedBlocks(1, [k](int) { return static_cast<int16_t>(100 * (k + 1)); });
-    ms.push_back(w->RecordedMs());
+    ms.push_back(w->Session().RecordedMs());
   }
   // Each block adds 58.05 ms, so each sum moves by 58 once rounded.
   EXPECT_EQ(ms.front(), 58);
   EXPECT_EQ(ms.back(), 580);
-  EXPECT_EQ(w->CurrentBlock(), std::vector<int16_t>(5120, 1000));
+  EXPECT_EQ(w->Session().CurrentBlock(), std::vector<int16_t>(5120, 1000));
 
   w->VisTick();
   EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 100 KB");  // 46 + 102400 bytes
@@ -92,8 +92,8 @@ TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
 
   Press("cmdDo");
   EXPECT_FALSE(RecordingNow());
-  EXPECT_EQ(w->RecordedMs(), 0);
-  EXPECT_EQ(w->BytesPerSecond(), 0);
+  EXPECT_EQ(w->Session().RecordedMs(), 0);
+  EXPECT_EQ(w->Session().BytesPerSecond(), 0);
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
   EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
   EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(Recording, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Recording, LostSoundShowsInAThirdPanelUntilTheNextStart) {
+TEST_F(RecordingRoad, LostSoundShowsInAThirdPanelUntilTheNextStart) {
   StartOnDevice0();
   w->VisTick();
   QLabel* lost = Child<QLabel>("Panels(3)");
@@ -132,7 +132,7 @@ TEST_F(Recording, LostSoundShowsInAThirdPanelUntilTheNextStart) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Recording, AnEffectTickedMidRecordingShowsInTheBlocksThatFollow) {
+TEST_F(RecordingRoad, AnEffectTickedMidRecordingShowsInTheBlocksThatFollow) {
   const std::string path = StartOnDevice0();
   FeedBlocks(2, [](int) { return int16_t(1000); });
   Child<QCheckBox>("chkFX(2)")->click();  // the amplifier, 3 dB
@@ -148,10 +148,10 @@ TEST_F(Recording, AnEffectTickedMidRecordingShowsInTheBlocksThatFollow) {
     ASSERT_EQ(data[i], block == 2 || block == 3 ? loud : 1000) << i;
   }
   // The displays see the processed samples too.
-  EXPECT_EQ(w->CurrentBlock()[0], 1000);
+  EXPECT_EQ(w->Session().CurrentBlock()[0], 1000);
 }
 
-TEST_F(Recording, TheDisplaysFollowTheLastBlock) {
+TEST_F(RecordingRoad, TheDisplaysFollowTheLastBlock) {
   StartOnDevice0();
   std::vector<int16_t> block(5120, 0);
   for (std::size_t i = 0; i < block.size(); i += 2) block[i] = -32768;  // the left channel full
@@ -179,7 +179,7 @@ TEST_F(Recording, TheDisplaysFollowTheLastBlock) {
   EXPECT_EQ(Child<PictureBox>("picFreq")->Surface().Image(), spectrum);
 }
 
-TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
+TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   ChooseDevice(0);
   SetFile("/dev/full");
   Press("cmdDo");
@@ -188,7 +188,7 @@ TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
   EXPECT_FALSE(RecordingNow());
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
-  EXPECT_EQ(w->clsEncoder()->EncoderMetrics(1), -1);
+  EXPECT_EQ(w->Session().clsEncoder()->EncoderMetrics(1), -1);
   EXPECT_FALSE(wave->HasOpenStream());
   // Nothing more arrives, and the window records again afterwards.
   FeedBlocks(1, [](int) { return int16_t(2); });
@@ -201,7 +201,38 @@ TEST_F(Recording, AFullDiskStopsTheRecordingWithItsMessage) {
   EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
 }
 
-TEST_F(Recording, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
+TEST_F(RecordingRoad, ARecordingRestartedFromItsOwnEndGetsTheBlocksThatFollow) {
+  // The write error ends the recording from inside the block's handler; the user answers the
+  // message by starting again onto another file, still inside that handler.
+  const std::string path = dir.file("second.wav");
+  form->SetMessageBoxHook([&](const QString& text, const QString&) {
+    boxes.push_back(text.toStdString());
+    SetFile(path);
+    Press("cmdDo");
+  });
+  ChooseDevice(0);
+  SetFile("/dev/full");
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  FeedBlocks(1, [](int) { return int16_t(1); });
+  EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Pára gravação");
+  EXPECT_FALSE(Child<QGroupBox>("frmOut")->isEnabled());
+  EXPECT_EQ(w->Session().RecordedMs(), 0);
+  // The new run has the whole ring: more blocks than it holds, each once and in order.
+  for (int k = 0; k < 7; ++k) FeedBlocks(1, [k](int) { return int16_t(10 + k); });
+  EXPECT_EQ(w->Session().RecordedMs(), 7 * 58);
+  Press("cmdDo");
+  EXPECT_EQ(boxes.size(), 1u);
+  const auto bytes = ReadBytes(path);
+  EXPECT_TRUE(HeaderMatchesLength(bytes));
+  const auto data = PcmData(bytes);
+  ASSERT_EQ(data.size(), 7u * 5120);
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(data[std::size_t(k) * 5120], 10 + k) << k;
+}
+
+TEST_F(RecordingRoad, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
   const std::string path = StartOnDevice0();
   FeedBlocks(2, [](int k) { return int16_t(10 + k); });
   wave->FeedSamples(std::vector<int16_t>(1000, 12));
@@ -212,7 +243,7 @@ TEST_F(Recording, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
   EXPECT_EQ(titles, std::vector<std::string>{"Melvora"});
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
   EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
-  EXPECT_EQ(w->RecordedMs(), 0);
+  EXPECT_EQ(w->Session().RecordedMs(), 0);
   w->VisTick();
   EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:00");
   const auto bytes = ReadBytes(path);
@@ -223,7 +254,7 @@ TEST_F(Recording, AVanishedDeviceEndsTheRecordingAndKeepsTheFile) {
   EXPECT_EQ(data.back(), 12);
 }
 
-TEST_F(Recording, ClosingTheWindowWhileRecordingFinishesTheFile) {
+TEST_F(RecordingRoad, ClosingTheWindowWhileRecordingFinishesTheFile) {
   for (bool close : {true, false}) {
     SCOPED_TRACE(close ? "closed" : "destroyed");
     Open();
@@ -243,7 +274,7 @@ TEST_F(Recording, ClosingTheWindowWhileRecordingFinishesTheFile) {
   }
 }
 
-TEST_F(Recording, MonoRecordingsUseOneChannel) {
+TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {
   ChooseDevice(0);
   Child<QCheckBox>("chkStereo")->click();  // the chooser opens and is cancelled
   Pick(Child<QComboBox>("cboSamplerate"), 2);  // 11025
@@ -252,12 +283,12 @@ TEST_F(Recording, MonoRecordingsUseOneChannel) {
   // The destination still says 44.1 kHz stereo PCM: the compression manager converts.
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
-  EXPECT_EQ(w->BytesPerSecond(), 22050);
+  EXPECT_EQ(w->Session().BytesPerSecond(), 22050);
   EXPECT_EQ(wave->LastFormat().nChannels, 1u);
-  EXPECT_EQ(w->clsEffects().Channels(), 1);
-  EXPECT_EQ(w->clsEffects().samplerate(), 11025);
+  EXPECT_EQ(w->Session().clsEffects().Channels(), 1);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 11025);
   FeedBlocks(5, [](int) { return int16_t(0); });
-  EXPECT_EQ(w->RecordedMs(), 2320);  // 5 x 464.4 ms, each sum rounded
+  EXPECT_EQ(w->Session().RecordedMs(), 2320);  // 5 x 464.4 ms, each sum rounded
   Press("cmdDo");
   const auto sf = testing::ReadWithSndfile(path);
   ASSERT_TRUE(sf.ok);
@@ -271,7 +302,29 @@ TEST_F(Recording, MonoRecordingsUseOneChannel) {
 namespace melvora {
 namespace {
 
-TEST_F(Recording, AtRatesBelowABufferPerSecondEveryBlockReachesTheFile) {
+TEST_F(RecordingRoad, At48000MonoEachBlockOf10667TenthsOfAMsRoundsUp) {
+  // 5120 samples at 96000 bytes a second: 106.67 ms a block. Each sum is rounded to the
+  // nearest millisecond, so every block adds 107 (truncated, 106: 6 s short in 10 minutes).
+  ChooseDevice(0);
+  Child<QComboBox>("cboSamplerate")->lineEdit()->setText("48000");
+  Child<QCheckBox>("chkStereo")->click();  // the chooser opens and is cancelled
+  SetFile(dir.file("48k.wav"));
+  Press("cmdDo");
+  ASSERT_TRUE(RecordingNow());
+  EXPECT_EQ(w->Session().BytesPerSecond(), 96000);
+  std::vector<int32_t> ms;
+  for (int k = 0; k < 30; ++k) {
+    FeedBlocks(1, [](int) { return int16_t(0); });
+    ms.push_back(w->Session().RecordedMs());
+  }
+  EXPECT_EQ(std::vector<int32_t>(ms.begin(), ms.begin() + 3), (std::vector<int32_t>{107, 214, 321}));
+  EXPECT_EQ(ms.back(), 30 * 107);
+  w->VisTick();
+  EXPECT_EQ(Child<QLabel>("Panels(2)")->text(), "Duração: 0:03");
+  Press("cmdDo");
+}
+
+TEST_F(RecordingRoad, AtRatesBelowABufferPerSecondEveryBlockReachesTheFile) {
   // 4000 Hz mono: the engine's 10240-byte buffer is more than the encoder takes in one call
   // (one second, 8000 bytes), so each block is handed over in two pieces.
   platform::SetFormatChooserHook([](platform::FormatChooserDialog& d) {

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "dsp/frmFXOpts.h"
+#include "recorder/frmFXOpts.h"
 #include "recorder_fixture.h"
 
 namespace melvora {
@@ -50,7 +50,7 @@ TEST_F(EffectsSettings, TheButtonTheMenuAndCtrlEOpenItOnTheWindowsProcessor) {
   EXPECT_FALSE(button->isVisible());
   button->click();
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(effects, &w->clsEffects());
+  EXPECT_EQ(effects, &w->Session().clsEffects());
 
   auto* frame = Child<QGroupBox>("frmEffects");
   QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 10), frame->mapToGlobal(QPoint(20, 10)));
@@ -68,7 +68,7 @@ TEST_F(EffectsSettings, TheButtonTheMenuAndCtrlEOpenItOnTheWindowsProcessor) {
 
   CtrlE();
   EXPECT_EQ(opened, 3);
-  EXPECT_EQ(effects, &w->clsEffects());
+  EXPECT_EQ(effects, &w->Session().clsEffects());
   EXPECT_TRUE(boxes.empty());
 }
 

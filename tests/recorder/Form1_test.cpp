@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "platform/drawing/picture_box.h"
-#include "player/Fonts.h"
 #include "recorder_fixture.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {
@@ -78,12 +78,12 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   for (const char* p : {"picFreq", "picAmpl", "picVUL", "picVUR"}) EXPECT_NE(Child<PictureBox>(p), nullptr);
 
   EXPECT_TRUE(w->Loaded());
-  EXPECT_EQ(w->CurrentBlock(), std::vector<int16_t>(1024, 0));
-  EXPECT_EQ(w->RecordedMs(), 0);
-  EXPECT_EQ(w->BytesPerSecond(), 0);
-  EXPECT_EQ(w->clsEffects().samplerate(), 44100);
-  EXPECT_EQ(w->clsEffects().Channels(), 2);
-  EXPECT_EQ(w->clsEffects().EffectsUsed(), 0);
+  EXPECT_EQ(w->Session().CurrentBlock(), std::vector<int16_t>(1024, 0));
+  EXPECT_EQ(w->Session().RecordedMs(), 0);
+  EXPECT_EQ(w->Session().BytesPerSecond(), 0);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 44100);
+  EXPECT_EQ(w->Session().clsEffects().Channels(), 2);
+  EXPECT_EQ(w->Session().clsEffects().EffectsUsed(), 0);
   EXPECT_EQ(w->clsSmoothL().Capacity(), 3);
   EXPECT_EQ(w->clsSmoothR().Capacity(), 3);
   EXPECT_TRUE(boxes.empty());
@@ -96,8 +96,8 @@ TEST_F(Recorder, TheTimerRunsEvery25msFromLoadToUnload) {
   fresh.close();
   EXPECT_FALSE(fresh.tmrVis().isActive());
   EXPECT_TRUE(fresh.Unloaded());
-  EXPECT_EQ(fresh.clsRecorder(), nullptr);
-  EXPECT_EQ(fresh.clsEncoder(), nullptr);
+  EXPECT_EQ(fresh.Session().clsRecorder(), nullptr);
+  EXPECT_EQ(fresh.Session().clsEncoder(), nullptr);
 }
 
 TEST_F(Recorder, ChoosingADeviceListsItsLinesAndLoadsTheCurrentOne) {
@@ -108,7 +108,7 @@ TEST_F(Recorder, ChoosingADeviceListsItsLinesAndLoadsTheCurrentOne) {
   EXPECT_EQ(lines->currentIndex(), 1);
   EXPECT_EQ(Child<QSlider>("sldVol")->value(), 32768);
   EXPECT_EQ(Child<QLabel>("lblVolPer")->text(), "50%");
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), 0);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), 0);
   EXPECT_TRUE(boxes.empty());
 
   // The user picks another line: it is selected and its volume loaded.
@@ -133,7 +133,7 @@ TEST_F(Recorder, DeviceAndLineRefusalsSayWhatFailed) {
   EXPECT_EQ(boxes, std::vector<std::string>{"Couldn't select device!"});
   EXPECT_EQ(titles, std::vector<std::string>{"Melvora"});
   EXPECT_EQ(Child<QComboBox>("cboRecLine")->count(), 0);
-  EXPECT_EQ(w->clsRecorder()->SelectedDevice(), -1);
+  EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), -1);
 
   boxes.clear();
   ChooseDevice(2);  // lines, but no way to select one: reported, the volume still loaded
@@ -172,11 +172,11 @@ TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {
   EXPECT_EQ(titles[0], "Selecione saída no formato WAV");
   EXPECT_EQ(firstTags[0], "PCM");
   EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44.1 kHz 16 Bit Stereo");  // unchanged
-  EXPECT_EQ(w->clsEffects().samplerate(), 8000);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 8000);
 
   Child<QCheckBox>("chkStereo")->click();
   EXPECT_EQ(titles.size(), 2u);
-  EXPECT_EQ(w->clsEffects().Channels(), 1);
+  EXPECT_EQ(w->Session().clsEffects().Channels(), 1);
 
   // A confirmed choice is shown.
   platform::SetFormatChooserHook([](platform::FormatChooserDialog& d) {
@@ -185,7 +185,7 @@ TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {
   });
   Press("cmdSelFmt");
   EXPECT_TRUE(Child<QLineEdit>("txtWAVFmt")->text().startsWith("IMA ADPCM - "));
-  EXPECT_EQ(w->clsEncoder()->FormatTag(), "IMA ADPCM");
+  EXPECT_EQ(w->Session().clsEncoder()->FormatTag(), "IMA ADPCM");
 
   // A typed rate the effects processor refuses: the stereo box opens nothing, changes nothing.
   titles.clear();
@@ -195,8 +195,8 @@ TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {
   rate->lineEdit()->setText("99999");
   Child<QCheckBox>("chkStereo")->click();
   EXPECT_TRUE(titles.empty());
-  EXPECT_EQ(w->clsEffects().Channels(), 1);
-  EXPECT_EQ(w->clsEffects().samplerate(), 8000);
+  EXPECT_EQ(w->Session().clsEffects().Channels(), 1);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 8000);
   rate->lineEdit()->setText("");
   Child<QCheckBox>("chkStereo")->click();
   EXPECT_TRUE(titles.empty());
@@ -211,14 +211,14 @@ TEST_F(Recorder, TheEffectBoxesSwitchTheirBits) {
   auto* echo = Child<QCheckBox>("chkFX(0)");
   auto* eq = Child<QCheckBox>("chkFX(3)");
   eq->click();
-  EXPECT_EQ(w->clsEffects().EffectsUsed(), 8);
+  EXPECT_EQ(w->Session().clsEffects().EffectsUsed(), 8);
   echo->click();
-  EXPECT_EQ(w->clsEffects().EffectsUsed(), 9);
+  EXPECT_EQ(w->Session().clsEffects().EffectsUsed(), 9);
   eq->click();
-  EXPECT_EQ(w->clsEffects().EffectsUsed(), 1);
+  EXPECT_EQ(w->Session().clsEffects().EffectsUsed(), 1);
   Child<QCheckBox>("chkFX(1)")->click();
   Child<QCheckBox>("chkFX(2)")->click();
-  EXPECT_EQ(w->clsEffects().EffectsUsed(), 7);
+  EXPECT_EQ(w->Session().clsEffects().EffectsUsed(), 7);
 }
 
 TEST_F(Recorder, TheFileDialogOffersWavFilesAndTheNameGetsItsExtension) {

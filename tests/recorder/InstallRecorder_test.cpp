@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "recorder/InstallRecorder.h"
 #include "recorder_fixture.h"
+#include "ui/HoverButton.h"
 
 namespace melvora {
 namespace {

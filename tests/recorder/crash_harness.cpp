@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   emit devices->activated(device);
   form.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(QString::fromUtf8(argv[2]));
   form.findChild<QPushButton*>(QStringLiteral("cmdDo"))->click();
-  if (!form.clsRecorder() || !form.clsRecorder()->IsRecording()) return 5;
+  if (!form.Session().clsRecorder() || !form.Session().clsRecorder()->IsRecording()) return 5;
   std::printf("recording %lld\n", MonotonicNs());
   std::fflush(stdout);
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   }
   QTimer reporter;
   QObject::connect(&reporter, &QTimer::timeout, [&] {
-    std::printf("taken %d\n", static_cast<int>(form.RecordedMs()));
+    std::printf("taken %d\n", static_cast<int>(form.Session().RecordedMs()));
     std::fflush(stdout);
   });
   reporter.start(25);

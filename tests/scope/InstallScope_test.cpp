@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "player/HoverButton.h"
 #include "player/PlayerWindow.h"
 #include "scope/scope_fixture.h"
+#include "ui/HoverButton.h"
 
 using namespace melvora;
 using namespace melvora::platform;

@@ -78,6 +78,23 @@ const Family kFamilies[] = {
      3000},
 };
 
+// The frames of delay the MP3 encoder puts before the signal at dst's settings, as the codec
+// library states it (its own delay and the decoder's); -1 when it cannot say.
+long Mp3Delay(const WAVEFORMATEX& dst) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+  if (codec == nullptr) return -1;
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  if (ctx == nullptr) return -1;
+  ctx->sample_rate = static_cast<int>(dst.nSamplesPerSec);
+  ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  av_channel_layout_default(&ctx->ch_layout, dst.nChannels);
+  ctx->bit_rate = int64_t{dst.nAvgBytesPerSec} * 8;
+  ctx->time_base = AVRational{1, ctx->sample_rate};
+  const long delay = avcodec_open2(ctx, codec, nullptr) < 0 ? -1 : ctx->initial_padding;
+  avcodec_free_context(&ctx);
+  return delay;
+}
+
 class RoundTrip : public ::testing::TestWithParam<Family> {
  protected:
   void TearDown() override { platform::SetFormatChooserHook({}); }
@@ -174,6 +191,16 @@ TEST_P(RoundTrip, IndependentReadersDecodeTheSignal) {
     const double snr = testing::SnrDbFitted(ref, av.samples, lag * dst.nChannels,
                                             1024 * dst.nChannels);
     EXPECT_GE(snr, f.minSnrDb) << f.name << " lag " << lag;
+    if (f.tag == platform::WAVE_FORMAT_MPEGLAYER3) {
+      // The decoded stream is the codec's delay, then the input, then the rest of the last
+      // frame: every frame taken in is there, and no whole frame more. A last frame or the
+      // encoder's held-back delay left out at the end falls short of this.
+      const long delay = Mp3Delay(dst);
+      ASSERT_GE(delay, 0);
+      const std::size_t frameSamples = platform::Mp3SamplesPerFrame(dst.nSamplesPerSec);
+      EXPECT_GE(gotFrames, frames + static_cast<std::size_t>(delay)) << f.name;
+      EXPECT_LT(gotFrames, frames + static_cast<std::size_t>(delay) + frameSamples) << f.name;
+    }
   }
 
   if (f.sndfileSubtype != 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // Audio compression manager: conversion streams from 16-bit PCM to the formats a WAV file can
-// hold, and the modal format chooser. Built over libavcodec (encoders) and libswresample
-// (rate, channel and sample-width conversion).
+// hold. Built over libavcodec (encoders) and libswresample (rate, channel and sample-width
+// conversion). The modal format chooser is apart (acm_format_choose.h), in a library of its
+// own, so that converting needs no widgets.
 //
 // Contract (user-interface thread; a stream is used by one thread at a time):
 //  - acmStreamOpen accepts a 16-bit PCM source (1..192000 Hz, 1 or 2 channels) and a
@@ -22,8 +23,6 @@
 #include "platform/core/unique_handle.h"
 #include "platform/core/wave_format.h"
 
-class QWidget;
-
 namespace melvora::platform {
 
 using HACMSTREAM = uintptr_t;  // 0 = none
@@ -43,8 +42,6 @@ constexpr uint32_t ACM_STREAMCONVERTF_END = 0x00000020;
 constexpr uint32_t ACMSTREAMHEADER_STATUSF_DONE = 0x00010000;
 constexpr uint32_t ACMSTREAMHEADER_STATUSF_PREPARED = 0x00020000;
 
-constexpr uint32_t ACM_FORMATENUMF_CONVERT = 0x00100000;
-
 struct ACMSTREAMHEADER {
   uint32_t cbStruct = 0;  // sizeof(ACMSTREAMHEADER)
   uint32_t fdwStatus = 0;
@@ -60,27 +57,6 @@ struct ACMSTREAMHEADER {
   uintptr_t dwReservedDriver[10] = {};
 };
 
-// The chooser's request and answer. pwfx points at a caller buffer of cbwfx bytes that
-// receives the chosen record (18 bytes + cbSize extra bytes).
-struct ACMFORMATCHOOSEA {
-  uint32_t cbStruct = 0;  // sizeof(ACMFORMATCHOOSEA)
-  uint32_t fdwStyle = 0;
-  QWidget* hwndOwner = nullptr;  // parent of the modal dialog; not owned, may be null
-  uint8_t* pwfx = nullptr;       // not owned
-  uint32_t cbwfx = 0;
-  const char* pszTitle = nullptr;  // UTF-8, NUL-terminated; null gives a default title
-  char szFormatTag[48] = {};
-  char szFormat[128] = {};
-  char* pszName = nullptr;
-  uint32_t cchName = 0;
-  uint32_t fdwEnum = 0;
-  const WAVEFORMATEX* pwfxEnum = nullptr;  // with ACM_FORMATENUMF_CONVERT: the source format
-  void* hInstance = nullptr;
-  const char* pszTemplateName = nullptr;
-  intptr_t lCustData = 0;
-  void* pfnHook = nullptr;
-};
-
 // pwfxSrc / pwfxDst point at a record followed by its cbSize extra bytes. pwfltr, callback
 // and instance must be null/0 (no filters, no asynchronous notification).
 MMRESULT acmStreamOpen(HACMSTREAM* phas, void* had, const WAVEFORMATEX* pwfxSrc,
@@ -92,7 +68,6 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert);
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwUnprepare);
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose);
-MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc);
 
 namespace detail {
 inline bool CloseAcmStream(HACMSTREAM stream) {

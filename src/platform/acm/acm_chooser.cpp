@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/acm/acm.h"
+#include "platform/acm/acm_format_choose.h"
 #include "platform/core/text.h"
 
 namespace melvora::platform {

@@ -1,6 +1,7 @@
 #pragma once
 // The format chooser's dialog: the format tags in the first list, the attribute texts of the
-// chosen tag's formats in the second, OK and Cancel. acmFormatChooseA runs it modally.
+// chosen tag's formats in the second, OK and Cancel. acmFormatChooseA (acm_format_choose.h)
+// runs it modally.
 //
 // Tests never wait on it: a hook installed with SetFormatChooserHook is called with the
 // dialog, fully filled, instead of running it; the hook selects entries and presses a button

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "platform/acm/acm.h"
+#include "platform/acm/acm_format_choose.h"
 #include "platform/core/wave_format.h"
 
 namespace melvora::platform {

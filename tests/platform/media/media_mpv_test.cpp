@@ -26,6 +26,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "platform/media/media_mpv_outputs.h"
+#include "support/temp_folder.h"
 
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
@@ -43,6 +44,41 @@ std::string fixture(const std::string& name) {
 }
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// What the device answers to a status query; empty when it refuses.
+std::string status(const std::string& op, const char* item) {
+  char buf[128] = {};
+  if (mciSendStringA(("status " + op + " " + item).c_str(), buf, sizeof buf) != MCI_NO_ERROR)
+    return {};
+  return buf;
+}
+
+// Whether the position of a playing device passes `than` within five seconds: how soon the
+// first sound after a start or a jump comes out depends on how busy the machine is. Posted
+// events are handled between readings, as the program's own loop would.
+bool PositionPasses(const std::string& op, int64_t than) {
+  const auto deadline = SteadyClock::now() + 5s;
+  do {
+    const std::string position = status(op, "position");
+    if (!position.empty() && std::stoll(position) > than) return true;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(20ms);
+  } while (SteadyClock::now() < deadline);
+  return false;
+}
+
+// Whether the device keeps answering `mode` at `position` throughout `window`. What must not
+// happen has no moment to wait for, so it is watched for a while, reading after reading.
+bool StaysAt(const std::string& op, const std::string& mode, int64_t position,
+             std::chrono::milliseconds window) {
+  const std::string at = std::to_string(position);
+  const auto end = SteadyClock::now() + window;
+  do {
+    if (status(op, "mode") != mode || status(op, "position") != at) return false;
+    std::this_thread::sleep_for(10ms);
+  } while (SteadyClock::now() < end);
+  return true;
+}
 
 class MediaMpvTest : public ::testing::Test {
  protected:
@@ -63,15 +99,6 @@ class MediaMpvTest : public ::testing::Test {
     return buf;
   }
   static int64_t number(const std::string& command) { return std::stoll(query(command)); }
-  // Whether the position of a playing device passes `than` within two seconds: how soon the
-  // first sound after a start or a jump comes out depends on how busy the machine is.
-  static bool PositionPasses(const std::string& op, int64_t than) {
-    for (int i = 0; i < 100; ++i) {
-      if (number("status " + op + " position") > than) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
 
   // Waits (bounded) until the device reports the mode.
   static bool waitForMode(const std::string& op, const std::string& mode,
@@ -109,17 +136,14 @@ TEST_F(MediaMpvTest, PlayStopResumeSeekAndPlayFrom) {
   ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
   ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
   EXPECT_EQ(query("status " + op + " mode"), "playing");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(PositionPasses(op, 100));
   const int64_t played = number("status " + op + " position");
-  EXPECT_GT(played, 100);
   EXPECT_LT(played, 2000);
 
   ASSERT_EQ(send("Stop " + op), MCI_NO_ERROR);
   const int64_t stopped = number("status " + op + " position");
   EXPECT_GE(stopped, played);
-  EXPECT_EQ(query("status " + op + " mode"), "stopped");
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(number("status " + op + " position"), stopped);
+  EXPECT_TRUE(StaysAt(op, "stopped", stopped, 150ms));
 
   ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
   EXPECT_TRUE(PositionPasses(op, stopped));
@@ -154,33 +178,31 @@ TEST_F(MediaMpvTest, StopsAtTheEndAndAtTheStopPoint) {
   ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
   const int64_t length = number("status " + op + " length");
 
-  // Nobody asks for a while: the device is still found stopped at the point, and goes on from
-  // there, not from wherever the engine ran on to.
+  // Nobody asks while the 200 ms play (450 ms pass first, enough on a quiet machine; a busy
+  // one is asked after that until it is done): the device is still found stopped at the
+  // point, and goes on from there, not from wherever the engine ran on to.
   ASSERT_EQ(send("play " + op + " from 500 to 700"), MCI_NO_ERROR);
   std::this_thread::sleep_for(450ms);
-  EXPECT_EQ(query("status " + op + " mode"), "stopped");
+  ASSERT_TRUE(waitForMode(op, "stopped", 5s));
   EXPECT_EQ(number("status " + op + " position"), 700);
   ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
   const int64_t resumed = number("status " + op + " position");
   EXPECT_GE(resumed, 700);
   EXPECT_LT(resumed, 850);
   // It really runs on from there: the engine stood at the point as at an end.
-  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(PositionPasses(op, resumed));
   EXPECT_EQ(query("status " + op + " mode"), "playing");
-  EXPECT_GT(number("status " + op + " position"), resumed);
   ASSERT_EQ(send("seek " + op + " to 500"), MCI_NO_ERROR);
 
   ASSERT_EQ(send("play " + op + " from " + std::to_string(length - 250)), MCI_NO_ERROR);
-  ASSERT_TRUE(waitForMode(op, "stopped", 2s));
+  ASSERT_TRUE(waitForMode(op, "stopped", 5s));
   EXPECT_EQ(number("status " + op + " position"), length);
   // At its end the device plays nothing further.
   ASSERT_EQ(send("play " + op), MCI_NO_ERROR);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(query("status " + op + " mode"), "stopped");
-  EXPECT_EQ(number("status " + op + " position"), length);
+  EXPECT_TRUE(StaysAt(op, "stopped", length, 100ms));
   // And starts again when told where from.
   ASSERT_EQ(send("play " + op + " from 0"), MCI_NO_ERROR);
-  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(PositionPasses(op, 0));
   EXPECT_EQ(query("status " + op + " mode"), "playing");
   EXPECT_LT(number("status " + op + " position"), 1000);
 }
@@ -213,9 +235,9 @@ class Listener {
 };
 
 TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("melvora-media-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const melvora::testing::TempFolder folder("melvora-media");
+  ASSERT_TRUE(folder.ok());
+  const std::filesystem::path& dir = folder.path();
   const std::string list = (dir / "list.m3u").string();
   std::ofstream(list) << "#EXTM3U\n" << fixture("tone.wav") << "\n";
   // Files that name other files, dressed as mp3s: a stream playlist and a station list whose
@@ -268,7 +290,6 @@ TEST_F(MediaMpvTest, BadFilesFailWithinTheBound) {
     EXPECT_EQ(send("status " + quoted(c.element) + " mode"), MCIERR_INVALID_DEVICE_NAME);
   }
   EXPECT_FALSE(net.connected());
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MediaMpvTest, RelativePathsNameTheFileFromTheWorkingFolder) {
@@ -281,16 +302,15 @@ TEST_F(MediaMpvTest, RelativePathsNameTheFileFromTheWorkingFolder) {
 }
 
 TEST_F(MediaMpvTest, NamesWithSpacesAndAccentsOpen) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("melvora-media-names-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const melvora::testing::TempFolder folder("melvora-media-names");
+  ASSERT_TRUE(folder.ok());
+  const std::filesystem::path& dir = folder.path();
   const std::string path = (dir / "Canção de  teste (ao vivo).mp3").string();
   std::filesystem::copy_file(fixture("tone.mp3"), path);
   const std::string op = quoted(path);
   ASSERT_EQ(send("open " + op), MCI_NO_ERROR);
   EXPECT_NEAR(static_cast<double>(number("status " + op + " length")), 3000.0, 50.0);
   EXPECT_EQ(send("close " + op), MCI_NO_ERROR);
-  std::filesystem::remove_all(dir);
 }
 
 // Runs only where the program has a screen (the test program is also registered to run under
@@ -310,11 +330,7 @@ TEST(MediaMpvVideo, PlaysVideoInTheEnginesWindowWhenThereIsADisplay) {
     const std::string op = quoted(fixture(file));
     ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
     ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
-    std::this_thread::sleep_for(300ms);
-    QCoreApplication::processEvents();
-    char buf[30] = {};
-    ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
-    EXPECT_GT(std::stoll(buf), 100);
+    EXPECT_TRUE(PositionPasses(op, 100));
     ASSERT_EQ(mciSendStringA(("close " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
     QCoreApplication::processEvents();
   }
@@ -463,9 +479,9 @@ class ScopedEnv {
 // Only outputs that are there are tried: a PulseAudio server that answers comes first, a
 // socket nobody listens on, or a runtime folder without PipeWire's socket, adds nothing.
 TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("melvora-outputs-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const melvora::testing::TempFolder folder("melvora-outputs");
+  ASSERT_TRUE(folder.ok());
+  const std::filesystem::path& dir = folder.path();
   ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
   ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", dir.c_str());
   const bool alsa = std::filesystem::exists("/dev/snd");
@@ -482,7 +498,6 @@ TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
   if (soundServerReachable()) {
     EXPECT_EQ(chooseAudioOutputs().rfind("pulse,", 0), 0u);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
@@ -493,10 +508,7 @@ TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
   const std::string op = quoted(fixture("tone.wav"));
   ASSERT_EQ(mciSendStringA(("open " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
   ASSERT_EQ(mciSendStringA(("play " + op).c_str(), nullptr, 0), MCI_NO_ERROR);
-  std::this_thread::sleep_for(300ms);
-  char buf[30] = {};
-  ASSERT_EQ(mciSendStringA(("status " + op + " position").c_str(), buf, 30), MCI_NO_ERROR);
-  EXPECT_GT(std::stoll(buf), 100);
+  EXPECT_TRUE(PositionPasses(op, 100));
   setMediaEngine(nullptr);
 }
 

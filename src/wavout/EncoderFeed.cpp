@@ -1,27 +1,8 @@
-#include "recorder/EncoderFeed.h"
+#include "wavout/EncoderFeed.h"
 
 #include <algorithm>
 
-#include "platform/core/wave_format.h"
-
 namespace melvora {
-
-int32_t CodecBlockBytes(const uint8_t* record, std::size_t recordLength, int32_t sourceBlockAlign) {
-  if (record == nullptr || recordLength < platform::kWaveFormatSize + 2) return 0;
-  const platform::WAVEFORMATEX w = platform::LoadWaveFormat(record);
-  switch (w.wFormatTag) {
-    case platform::WAVE_FORMAT_IMA_ADPCM:
-    case platform::WAVE_FORMAT_ADPCM:
-    case platform::WAVE_FORMAT_GSM610: {
-      // These records carry the samples per block as the first extra field.
-      if (w.cbSize < 2) return 0;
-      const int32_t samples = record[18] | (record[19] << 8);
-      return samples * sourceBlockAlign;
-    }
-    default:
-      return 0;
-  }
-}
 
 void EncoderFeed::Begin(Encoder& encoder, int32_t codecBlockBytes, int32_t typicalBlock) {
   encoder_ = &encoder;

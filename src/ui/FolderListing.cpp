@@ -1,4 +1,4 @@
-#include "filepicker/FolderListing.h"
+#include "ui/FolderListing.h"
 
 #include <QDir>
 #include <QFile>

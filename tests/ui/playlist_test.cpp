@@ -1,7 +1,7 @@
 // Playlist files: reading every line ending, writing CR LF through a temporary file.
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
-#include "player/readonly_folder.h"
+#include "support/readonly_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,6 +1,6 @@
 // The effects settings window: pages, slider ranges and conversions, loading from the
 // processor without writing back, the equalizer panel and its curve, closing.
-#include "dsp/frmFXOpts.h"
+#include "recorder/frmFXOpts.h"
 
 #include <gtest/gtest.h>
 

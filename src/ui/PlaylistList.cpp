@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -26,7 +26,7 @@
 #include <functional>
 #include <vector>
 
-#include "dsp/EqCurve.h"
+#include "recorder/EqCurve.h"
 
 class QFrame;
 class QLabel;

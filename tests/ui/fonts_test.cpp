@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
-#include "player/Fonts.h"
+#include "ui/Fonts.h"
 
 namespace melvora {
 namespace {

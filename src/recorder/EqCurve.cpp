@@ -1,4 +1,4 @@
-#include "dsp/EqCurve.h"
+#include "recorder/EqCurve.h"
 
 #include <cmath>
 

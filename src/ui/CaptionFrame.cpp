@@ -1,4 +1,4 @@
-#include "player/CaptionFrame.h"
+#include "ui/CaptionFrame.h"
 
 #include <QFontMetrics>
 #include <QPainter>

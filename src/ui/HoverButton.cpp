@@ -1,4 +1,4 @@
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 
 #include <QEnterEvent>
 

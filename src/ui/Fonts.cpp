@@ -1,4 +1,4 @@
-#include "player/Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QStringList>
 #include <array>

@@ -1,9 +1,9 @@
-#include "filepicker/DroppedFiles.h"
+#include "ui/DroppedFiles.h"
 
 #include <sys/stat.h>
 
-#include "filepicker/FolderListing.h"
-#include "player/Playlist.h"
+#include "ui/FolderListing.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -1,4 +1,4 @@
-#include "dsp/frmFXOpts.h"
+#include "recorder/frmFXOpts.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #pragma once
-// Reading folders for the add-files window's folder and file lists.
+// Reading folders for the add-files window's folder and file lists, and for the folders dropped
+// on the player (DroppedFiles.h).
 //
 // Paths are kept as the file system's own bytes, never re-encoded: a name that is not valid
 // UTF-8 (copied from an old disk in another code page) still names its file when handed to

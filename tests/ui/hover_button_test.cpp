@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "player/HoverButton.h"
+#include "ui/HoverButton.h"
 
 namespace melvora {
 namespace {

@@ -6,8 +6,8 @@
 #include <QSlider>
 #include <QTabBar>
 
-#include "dsp/frmFXOpts.h"
 #include "platform/drawing/picture_box.h"
+#include "recorder/frmFXOpts.h"
 
 namespace melvora {
 namespace {

@@ -1,5 +1,5 @@
 // The equalizer curve: its points, its pixels and colours, and the band label texts.
-#include "dsp/EqCurve.h"
+#include "recorder/EqCurve.h"
 
 #include <gtest/gtest.h>
 

@@ -17,15 +17,11 @@
 
 namespace melvora {
 
-// Input bytes of one codec block of the destination record (18 + cbSize bytes) for a 16-bit
-// PCM input of sourceBlockAlign bytes per frame: samples per block × frame size for the block
-// codecs, 0 for formats that consume every whole frame.
-int32_t CodecBlockBytes(const uint8_t* record, std::size_t recordLength, int32_t sourceBlockAlign);
-
 class EncoderFeed {
  public:
-  // Starts a recording into encoder (already initialised). codecBlockBytes as CodecBlockBytes
-  // gives it; typicalBlock is the caller's usual block length, reserved in advance.
+  // Starts a recording into encoder (already initialised). codecBlockBytes: the input bytes of
+  // one codec block, 0 for formats that consume every whole frame (EncoderWAV::CodecBlockBytes
+  // gives it); typicalBlock is the caller's usual block length, reserved in advance.
   void Begin(Encoder& encoder, int32_t codecBlockBytes, int32_t typicalBlock);
   // Encodes len bytes after what is pending. Returns the first result other than 0 that the
   // encoder gave (10 is a write error), 0 when every call succeeded.

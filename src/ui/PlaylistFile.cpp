@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "player/Playlist.h"
+#include "ui/Playlist.h"
 
 namespace melvora {
 namespace {

@@ -1,13 +1,12 @@
-// Reading folders for the add-files window: which names are shown, in which order, and the
-// paths made from them.
+// Reading folders for the add-files window's lists and for dropped files: which names are
+// shown, in which order, and the paths made from them.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
-#include "filepicker/DriveList.h"
-#include "filepicker/FolderListing.h"
+#include "support/temp_folder.h"
+#include "ui/FolderListing.h"
 
 namespace melvora {
 namespace {
@@ -44,8 +43,9 @@ TEST(Listing, AbsoluteFolderResolvesStepsInTheText) {
 }
 
 TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
-  QTemporaryDir dir;
-  const fs::path root = dir.path().toStdString();
+  const testing::TempFolder dir("ui_listing_test");
+  ASSERT_TRUE(dir.ok());
+  const fs::path root = dir.path();
   for (const char* name : {"b.mp3", "A.mp3", "c.MP3", ".hidden.mp3", "caf\xe9.mp3"})
     std::ofstream(root / name) << "x";
   for (const char* name : {"Zeta", "alpha", ".config"}) fs::create_directory(root / name);
@@ -61,16 +61,6 @@ TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
 
   EXPECT_FALSE(ListFolder((root / "missing").native()));
   EXPECT_FALSE(ListFolder((root / "b.mp3").native()));
-}
-
-TEST(Listing, TheRootVolumeComesFirst) {
-  const std::vector<Volume> volumes = MountedVolumes();
-  ASSERT_FALSE(volumes.empty());
-  EXPECT_EQ(volumes.front().root, "/");
-  for (size_t i = 1; i < volumes.size(); ++i) {
-    EXPECT_NE(volumes[i].root, "/");
-    EXPECT_TRUE(fs::is_directory(volumes[i].root)) << volumes[i].root;
-  }
 }
 
 }  // namespace
