@@ -65,12 +65,14 @@ void RecordThroughAFreeze(int freezeSeconds) {
   rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
     if (take.empty()) {
       first = Clock::now();
-      firstBlock = static_cast<std::size_t>(len / 4);
+      firstBlock = static_cast<std::size_t>(len / 2);
     }
     last = Clock::now();
-    for (int32_t i = 0; i < len / 2; i += 2) take.push_back(buf[i]);  // the left channel
+    take.insert(take.end(), buf.begin(), buf.begin() + len / 2);
   };
-  ASSERT_TRUE(rec.StartRecord(kRate, 2));
+  // Mono: PulseAudio's queue for one stream (4 MiB) then holds 47 s, more than either freeze
+  // (it drops what goes beyond it in scraps of its own, 23.8 s into a 44100 Hz stereo freeze).
+  ASSERT_TRUE(rec.StartRecord(kRate, 1));
   // Steady sound first (a monitor's first data may take a while).
   ASSERT_TRUE(RunUntil([&] { return !take.empty() && Clock::now() - first > std::chrono::seconds(2); },
                        10000));

@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "platform/pulse/pulse_connection.h"
 #include "platform/wavein/capture_clock.h"
+#include "platform/wavein/mono_mix.h"
 #include "platform/wavein/wave_in_backend.h"
 #include "platform/wavein/wave_in_queue.h"
 
@@ -62,7 +63,9 @@ class PulseStream : public WaveInStream {
     pa_sample_spec ss{};
     ss.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     ss.rate = f.nSamplesPerSec;
-    ss.channels = static_cast<uint8_t>(f.nChannels);
+    // Mono is taken as two channels and mixed down here (mono_mix.h).
+    mixDown_ = f.nChannels == 1;
+    ss.channels = mixDown_ ? 2 : static_cast<uint8_t>(f.nChannels);
     PulseConnection::Lock lock(*connection_);
     if (!connection_->Good()) return MMSYSERR_NODRIVER;
     stream_ = pa_stream_new(connection_->context(), "Melvora capture", &ss, nullptr);
@@ -100,6 +103,8 @@ class PulseStream : public WaveInStream {
       holdBytes_ = std::min<std::size_t>(hold, got->maxlength);
     const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
     frameBytes_ = pa_frame_size(spec);
+    queueFrameBytes_ = f.nBlockAlign;
+    sampleBytes_ = static_cast<int>(pa_sample_size(spec));
     headroom_ = pa_usec_to_bytes(kHeadroomUsec, spec);
     clock_ = CaptureClock(spec->rate);
     return MMSYSERR_NOERROR;
@@ -156,7 +161,7 @@ class PulseStream : public WaveInStream {
       if (held != static_cast<std::size_t>(-1) && self->frameBytes_ > 0) {
         const uint64_t frames = (self->consumed_ + held) / self->frameBytes_;
         if (const uint64_t missed = self->clock_.Arrived(frames, Clock::now()))
-          self->queue_->CountLoss(missed * self->frameBytes_);
+          self->queue_->CountLoss(missed * self->queueFrameBytes_);
       }
     }
     self->drain(s);
@@ -173,7 +178,7 @@ class PulseStream : public WaveInStream {
       if (running_ && offset_ < n) {
         if (!cutting_) {
           const auto* from = data ? static_cast<const uint8_t*>(data) + offset_ : nullptr;
-          offset_ += queue_->Take(from, n - offset_);
+          offset_ += take(from, n - offset_);
         }
         if (offset_ < n) {  // no free buffer: the rest waits in the stream
           if (!makeRoom(s)) return;
@@ -182,6 +187,23 @@ class PulseStream : public WaveInStream {
       }
       dropFragment(s, n);
     }
+  }
+
+  // Hands `bytes` of the stream's sound (whole frames; null: a hole) to the queue, mixed down
+  // when mono was asked for; returns the stream's bytes taken.
+  std::size_t take(const uint8_t* from, std::size_t bytes) {
+    if (!mixDown_) return queue_->Take(from, bytes);
+    std::size_t taken = 0;
+    while (taken < bytes) {
+      const std::size_t frames = std::min(bytes - taken, sizeof mixed_ * 2) / frameBytes_;
+      if (frames == 0) break;
+      MixToMono(from ? from + taken : nullptr, frames, sampleBytes_, mixed_);
+      const std::size_t monoBytes = frames * queueFrameBytes_;
+      const std::size_t got = queue_->Take(mixed_, monoBytes);
+      taken += got / queueFrameBytes_ * frameBytes_;
+      if (got < monoBytes) break;
+    }
+    return taken;
   }
 
   void dropFragment(pa_stream* s, std::size_t n) {
@@ -206,7 +228,7 @@ class PulseStream : public WaveInStream {
       held -= std::min(held, n);
     }
     if (dropped == 0) return false;
-    queue_->CountLoss(dropped);
+    queue_->CountLoss(dropped / frameBytes_ * queueFrameBytes_);
     cutting_ = true;
     lastCut_ = Clock::now();
     return true;
@@ -237,7 +259,11 @@ class PulseStream : public WaveInStream {
   Clock::time_point lastCut_;    // loop
   std::size_t holdBytes_ = 0;    // what is held at most: kHoldUsec, or less if the server caps it
   std::size_t headroom_ = 0;
-  std::size_t frameBytes_ = 0;
+  std::size_t frameBytes_ = 0;       // a frame of the stream
+  std::size_t queueFrameBytes_ = 0;  // a frame as the caller asked for it
+  int sampleBytes_ = 2;
+  bool mixDown_ = false;
+  uint8_t mixed_[4096];              // loop: one piece of the mix-down
   CaptureClock clock_{0};        // loop
 };
 
