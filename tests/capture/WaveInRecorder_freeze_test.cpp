@@ -33,13 +33,14 @@ constexpr double kTone = 440;
 using Clock = std::chrono::steady_clock;
 
 // Runs of samples where the tone's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks (a splice
-// breaks it at two or three neighbouring samples; rounding leaves at most 3 of slack).
+// breaks it at two or three neighbouring samples; ToneSlack is what rounding and resampling
+// leave).
 std::vector<std::size_t> Splices(const std::vector<int16_t>& x, std::size_t from) {
   const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
   std::vector<std::size_t> splices;
   std::size_t last = 0;
   for (std::size_t n = std::max<std::size_t>(from, 1); n + 1 < x.size(); ++n) {
-    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) <= 3) continue;
+    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) <= ToneSlack()) continue;
     if (splices.empty() || n > last + 3) splices.push_back(n);
     last = n;
   }

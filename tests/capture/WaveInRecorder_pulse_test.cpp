@@ -171,12 +171,14 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
 
 TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   MELVORA_NEED_PULSE();
+  // The monitor of a sink made for the test, which both PulseAudio and PipeWire's pulse server
+  // can make.
   std::string module = Shell(
-      "pactl load-module module-sine-source source_name=melvora_vanishing rate=44100 "
-      "frequency=660");
+      "pactl load-module module-null-sink sink_name=melvora_vanishing "
+      "sink_properties=device.description=Melvora_Vanishing");
   ASSERT_FALSE(module.empty());
   WaveInRecorder rec;
-  int dev = FindDevice(rec, "Sine source at 660 Hz");
+  int dev = FindDevice(rec, "Monitor of Melvora_Vanishing");
   if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));

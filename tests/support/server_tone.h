@@ -14,11 +14,6 @@ namespace melvora::testing {
 
 inline constexpr const char* kNullMonitorName = "Monitor of Melvora_Null";
 
-inline bool OnPipeWire() {
-  const char* v = std::getenv("MELVORA_SOUND_SERVER");
-  return v && std::string(v) == "pipewire";
-}
-
 class ServerTone {
  public:
   explicit ServerTone(double frequency) {
