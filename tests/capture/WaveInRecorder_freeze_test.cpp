@@ -32,16 +32,17 @@ constexpr int32_t kRate = 44100;
 constexpr double kTone = 440;
 using Clock = std::chrono::steady_clock;
 
-// Runs of samples where the tone's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks (a splice
-// breaks it at two or three neighbouring samples; ToneSlack is what rounding and resampling
-// leave).
+// Places where the tone's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks (ToneSlack is what
+// rounding and resampling leave). One splice breaks it at two or three neighbouring samples; on
+// a loaded machine PulseAudio may drop what it renders after a freeze around a scrap of a few
+// milliseconds, so breaks within 20 ms of each other count as one splice.
 std::vector<std::size_t> Splices(const std::vector<int16_t>& x, std::size_t from) {
   const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
   std::vector<std::size_t> splices;
   std::size_t last = 0;
   for (std::size_t n = std::max<std::size_t>(from, 1); n + 1 < x.size(); ++n) {
     if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) <= ToneSlack()) continue;
-    if (splices.empty() || n > last + 3) splices.push_back(n);
+    if (splices.empty() || n > last + kRate / 50) splices.push_back(n);
     last = n;
   }
   return splices;

@@ -15,13 +15,15 @@ uint64_t CaptureClock::Arrived(uint64_t frames, Clock::time_point now) {
     start_ = now;
     startFrames_ = frames;
     base_ = windowMin_ = previousMin_ = 0;
-    windowStart_ = now;
+    windowStart_ = lastArrival_ = now;
     shortSince_.reset();
     return 0;
   }
+  const bool afterStall = now - lastArrival_ >= kStall;
+  lastArrival_ = now;
   const int64_t lag = lagAt(frames, now);
   const int64_t threshold = static_cast<int64_t>(rate_) * kThreshold.count() / 1000;
-  if (lag > base_ + threshold) {
+  if (lag > base_ + threshold && (shortSince_ || afterStall)) {
     if (!shortSince_) {
       shortSince_ = now;
       shortMin_ = lag;

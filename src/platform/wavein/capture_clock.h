@@ -1,8 +1,10 @@
 #pragma once
 // Sound that a capture stream never delivered, found from its timing: a source that runs in
 // real time delivers as many frames as the clock says, give or take the steady lag of its
-// buffering. A server that was stopped and goes on from the present leaves a lasting shortfall;
-// a late piece, or a source that sends seconds at a time, only a passing one.
+// buffering. A server that was stopped and goes on from the present leaves a lasting shortfall
+// after a stall; a late piece, or a source that sends seconds at a time, only a passing one;
+// a server that comes to buffer more (PipeWire's graph may change its cycle to 186 ms) a lasting
+// one without a stall, which becomes the new steady lag.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,8 @@ class CaptureClock {
 
   // A shortfall shorter than this is taken for the jitter of delivery.
   static constexpr std::chrono::milliseconds kThreshold{100};
+  // A shortfall is looked at only when it follows a time without any arrival this long.
+  static constexpr std::chrono::milliseconds kStall{500};
   // A shortfall counts once it has lasted this long while sound arrives: a server that sends
   // the time it missed at once makes up for it well before.
   static constexpr std::chrono::milliseconds kSettle{1000};
@@ -42,6 +46,7 @@ class CaptureClock {
   int64_t windowMin_ = 0;
   int64_t previousMin_ = 0;
   Clock::time_point windowStart_;
+  Clock::time_point lastArrival_;
   std::optional<Clock::time_point> shortSince_;
   int64_t shortMin_ = 0;  // the least lag since the shortfall began
 };

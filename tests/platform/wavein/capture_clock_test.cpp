@@ -61,6 +61,12 @@ TEST(CaptureClock, CountsWhatNeverCameAndNothingElse) {
          return FramesAt(t / 20000 * 20000);
        },
        1ms, 0},
+      {"the lag grows by 200 ms and stays (larger cycles)", 30,
+       [](int64_t us) {
+         const int64_t cycle = us < 10000000 ? 20000 : 186000;
+         return FramesAt(us / cycle * cycle - (us < 10000000 ? 0 : 200000));
+       },
+       1ms, 0},
       {"10 s missed, then the present", 30,
        [](int64_t us) {
          if (us < 5000000) return FramesAt(us / 20000 * 20000);
