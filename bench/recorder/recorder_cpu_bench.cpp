@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
       ++messages;
     });
+    w.SetQuestionHook([](const QString&, const QString&) { return true; });  // its own output
     w.show();
     auto* devices = Control<QComboBox>(w, "cboDev");
     const int index = devices->findText(device);

@@ -8,14 +8,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "platform/drawing/picture_box.h"
@@ -28,6 +29,11 @@ const QString kAppTitle = QStringLiteral("Melvora");
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -60,9 +66,11 @@ void Form1::Load() {
   chkStereo_->setChecked(true);
   // From here on, a rate picked or stereo toggled opens the chooser.
   Loaded_ = true;
-  // The encoder's default format, and the devices (none chosen yet).
+  // The encoder's default format, and the devices (none chosen yet). The volume label says
+  // what the slider shows until a line's volume is loaded into it.
   ShowFormat();
   ListDevices();
+  ShowVolume();
   // The effects work at the shown rate and channel count until a recording sets its own.
   session_->clsEffects().samplerate(SampleRate());
   session_->clsEffects().Channels(ChannelCount());
@@ -103,8 +111,11 @@ void Form1::cboDev_Click() {
 
 void Form1::cboRecLine_Click() {
   if (!clsRecorder_) return;
-  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex()))
+  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex())) {
+    const QPointer<Form1> alive(this);
     ShowMessage(QStringLiteral("Couldn't select mixer line!"));
+    if (!alive || !clsRecorder_) return;  // the program ended while the box was open
+  }
   {
     const QSignalBlocker quiet(sldVol_);  // the update below runs once, explicitly
     sldVol_->setValue(std::clamp<int32_t>(clsRecorder_->MixerLineVolume(), 0, kVolumeMax));
@@ -115,6 +126,10 @@ void Form1::cboRecLine_Click() {
 void Form1::VolumeUpdate() {
   if (!clsRecorder_) return;
   clsRecorder_->MixerLineVolume(sldVol_->value());
+  ShowVolume();
+}
+
+void Form1::ShowVolume() {
   const auto percent =
       static_cast<int32_t>(static_cast<double>(sldVol_->value()) / sldVol_->maximum() * 100);
   lblVolPer_->setText(QString::number(percent) + QStringLiteral("%"));
@@ -137,28 +152,16 @@ int16_t Form1::ChannelCount() const { return chkStereo_->isChecked() ? 2 : 1; }
 
 bool Form1::RateAccepted() const { return Recording::RateAccepted(SampleRate()); }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == cboSamplerate_->lineEdit()) {
-    // Only keys that type a character are filtered; arrows, Delete and the like pass.
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    if (!typed.isEmpty() && typed.at(0) != QChar(8)) {
-      const bool digit = typed.at(0) >= u'0' && typed.at(0) <= u'9';
-      if (!digit || cboSamplerate_->currentText().size() >= 5) return true;  // discarded
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void Form1::cboSamplerate_Click() {
   // A rate the effects processor refuses is left alone (only typing can produce one).
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   session_->clsEffects().samplerate(SampleRate());
 }
 
 void Form1::chkStereo_Click() {
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   session_->clsEffects().Channels(ChannelCount());
 }
 
@@ -173,34 +176,44 @@ void Form1::cmdBrowse_Click() {
   const EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
   const QString extension = FromUtf8(encoder->Extension());
-  QFileDialog dlg(this);
-  // A save dialog: it asks before an existing file is replaced (the recording truncates it).
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-  dlg.setNameFilter(FromUtf8(encoder->Description()) + QStringLiteral(" (*.") + extension +
-                    QStringLiteral(")"));
-  dlg.setDefaultSuffix(extension);
-  dlg.selectFile(QString());
+  // On the heap, like the message boxes: the program may end while the dialog is open, and
+  // the window's teardown then deletes it with its other children.
+  const QPointer<Form1> alive(this);
+  const QPointer<QFileDialog> dlg(new QFileDialog(this));
+  // A save dialog. It does not ask about replacing the name as typed: the name used may get
+  // ".wav" appended, so the question below asks about the name that will be written.
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setFileMode(QFileDialog::AnyFile);
+  dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
+  dlg->setNameFilter(FromUtf8(encoder->Description()) + QStringLiteral(" (*.") + extension +
+                     QStringLiteral(")"));
+  dlg->setDefaultSuffix(extension);
+  dlg->selectFile(QString());
   if (fileDialogHook_)
-    fileDialogHook_(dlg);
+    fileDialogHook_(*dlg);
   else
-    dlg.exec();
+    dlg->exec();
+  if (!alive || unloaded_ || !dlg) return;
   QString name;
-  if (dlg.result() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-    name = dlg.selectedFiles().constFirst();
+  if (dlg->result() == QDialog::Accepted && !dlg->selectedFiles().isEmpty())
+    name = dlg->selectedFiles().constFirst();
+  delete dlg.data();
   if (name.isEmpty()) return;
-  if (name.right(4).toLower() != QStringLiteral(".wav"))
-    txtFile_->setText(name + QStringLiteral(".wav"));
-  else
-    txtFile_->setText(name);
+  if (name.right(4).toLower() != QStringLiteral(".wav")) name += QStringLiteral(".wav");
+  // "Não" is a cancel: the file and the window stay as they were.
+  if (!MayReplace(name)) return;
+  replaceAgreed_ = name;
+  txtFile_->setText(name);
 }
 
-void Form1::cmdSelFmt_Click() {
+void Form1::cmdSelFmt_Click() { ChooseFormat(EncoderWAV::ChooserStart::CurrentFormat); }
+
+void Form1::ChooseFormat(EncoderWAV::ChooserStart start) {
   EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
   // A cancelled chooser leaves the format as it was; the texts are shown again either way.
-  encoder->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
+  encoder->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV",
+                        start);
   ShowFormat();
 }
 
@@ -221,8 +234,36 @@ void Form1::ShowMessage(const QString& text) {
     messageBoxHook_(text, kAppTitle);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, kAppTitle, text, QMessageBox::Ok, this);
-  box.exec();
+  // On the heap: the program may end while the box is open, and the window's teardown then
+  // deletes it with its other children.
+  auto* box = new QMessageBox(QMessageBox::Warning, kAppTitle, text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->exec();
+}
+
+bool Form1::Ask(const QString& text) {
+  if (questionHook_) return questionHook_(text, kAppTitle);
+  const QPointer<Form1> alive(this);
+  auto* box = new QMessageBox(QMessageBox::Question, kAppTitle, text, QMessageBox::NoButton, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);  // as in ShowMessage
+  QPushButton* yes = box->addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+  box->setDefaultButton(no);
+  box->setEscapeButton(no);
+  bool agreed = false;
+  connect(box, &QMessageBox::buttonClicked, box,
+          [&agreed, yes](QAbstractButton* button) { agreed = button == yes; });
+  box->exec();
+  return alive && !unloaded_ && agreed;
+}
+
+bool Form1::MayReplace(const QString& output) {
+  std::error_code error;
+  const std::filesystem::path file(Utf8(output));
+  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
+    return true;
+  return Ask(QStringLiteral("O arquivo \"") + FromUtf8(file.filename().string()) +
+             QStringLiteral("\" já existe e contém uma gravação.\nSubstituí-lo pela nova gravação?"));
 }
 
 }  // namespace melvora

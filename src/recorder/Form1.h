@@ -13,8 +13,9 @@
 //  - The window owns its session, drawing and smoothing objects from load to its destruction;
 //    the session releases its engine and encoder at the unload. Controls are children of the
 //    window (Qt owns them).
-//  - Every message is a box with an exclamation icon, OK and the application's title; tests
-//    answer boxes and the file dialog through the hooks here, the effects settings window
+//  - Every message is a box with an exclamation icon, OK and the application's title; the one
+//    question (replacing a file that holds something) has "Sim" and "Não". Tests answer boxes,
+//    the question and the file dialog through the hooks here, the effects settings window
 //    through its own.
 //  - The effects settings window opens from the hidden "Settings" button, from the effects
 //    frame's context menu ("Ajustes dos efeitos...") and with Ctrl+E, modally over the whole
@@ -56,6 +57,8 @@ class Form1 : public QWidget {
  public:
   // Shows a message instead of the box: text and caption.
   using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
+  // Answers a yes/no question instead of the box: text and caption; true is "Sim".
+  using QuestionHook = std::function<bool(const QString& text, const QString& title)>;
   // Answers the output file dialog instead of running it: the hook gets the prepared dialog
   // and accepts it with a file selected, or leaves it (cancel).
   using FileDialogHook = std::function<void(QFileDialog& dialog)>;
@@ -80,6 +83,7 @@ class Form1 : public QWidget {
   QTimer& tmrVis() { return *tmrVis_; }
 
   void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+  void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
   void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
 
   // One tick of tmrVis (tests run it themselves instead of waiting).
@@ -119,7 +123,6 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -137,15 +140,23 @@ class Form1 : public QWidget {
   void cboDev_Click();
   void cboRecLine_Click();
   void VolumeUpdate();
+  // lblVolPer from the slider: its value as a whole percentage of the range.
+  void ShowVolume();
   void cboSamplerate_Click();
   void chkStereo_Click();
   void chkFX_Click(int index);
   void cmdFXOpts_Click();
   void cmdBrowse_Click();
   void cmdSelFmt_Click();
+  // Opens the format chooser for the window's rate and channels. After a rate or stereo
+  // change it opens on 16-bit PCM at them, so that Enter records what the window shows; from
+  // the "..." button, on the format chosen now.
+  void ChooseFormat(EncoderWAV::ChooserStart start);
   void cmdDo_Click();
   void StartRecording();
   void StopRecording();
+  // "Não poderia iniciar o codificador!" with the reason on a second line.
+  void ShowStartRefusal(const StartRefusal& refusal);
   // The controls after any stop: the button's caption, the settings enabled again.
   void ShowStopped();
   // A recording that ended by itself: the controls show the stop, then the reason.
@@ -160,6 +171,12 @@ class Form1 : public QWidget {
   void BuildDeviceWatch();
   void ListMixerLines();
   void ShowMessage(const QString& text);
+  // A question with "Sim" and "Não" ("Não" the default); true for "Sim". False as well when
+  // the window was unloaded while the question was open.
+  bool Ask(const QString& text);
+  // Before output is replaced: true when it holds nothing (or does not exist), or when the
+  // user says "Sim" to replacing it.
+  bool MayReplace(const QString& output);
   void DrawClipLamp();
   int32_t SampleRate() const;
   int16_t ChannelCount() const;
@@ -219,7 +236,12 @@ class Form1 : public QWidget {
   std::vector<ListedDevice> listed_;
   QTimer* tmrDev_ = nullptr;
 
+  // The file the user agreed to replace when choosing it in the file dialog; the start does
+  // not ask again about it. Cleared by every start, so the next take onto it asks.
+  QString replaceAgreed_;
+
   MessageBoxHook messageBoxHook_;
+  QuestionHook questionHook_;
   FileDialogHook fileDialogHook_;
 };
 

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "platform/drawing/picture_box.h"
 #include "recorder/Form1.h"
+#include "recorder/StartFailure.h"
 #include "recorder/StatusText.h"
 #include "recorder/modDraw.h"
 
@@ -48,11 +48,24 @@ void Form1::StartRecording() {
     ShowMessage(QStringLiteral("Dispositivo não selecionado!"));
     return;
   }
+  const QString output = txtFile_->text();
+  // A rate the effects processor refuses is told before any question about the file: the
+  // start would not touch it.
+  if (!RateAccepted()) {
+    ShowStartRefusal(StartRefusal{.rateRefused = true});
+    return;
+  }
+  // A file that holds something is replaced only with a yes, given here or in the dialog
+  // that chose it.
+  if (output != replaceAgreed_) {
+    if (!MayReplace(output)) return;
+    replaceAgreed_ = output;
+  }
   // The session starts the encoder, tells the effects the rate and channel count, and starts
   // the capture.
-  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(txtFile_->text()))) {
+  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(output))) {
     case Recording::Start::EncoderRefused:
-      ShowMessage(QStringLiteral("Não poderia iniciar o codificador!"));
+      ShowStartRefusal(session_->Refusal());
       return;
     case Recording::Start::CaptureRefused:
       ShowMessage(QStringLiteral("Não podia começar gravar!"));
@@ -60,11 +73,18 @@ void Form1::StartRecording() {
     case Recording::Start::Started:
       break;
   }
+  // The file now holds this take: the next start onto it asks again.
+  replaceAgreed_.clear();
   panel3_->hide();  // a new recording has lost nothing yet
   DrawClipLamp();
   // Recording: the button stops it, and device, line, rate, format and file stay as they are.
   cmdDo_->setText(QStringLiteral("Pára gravação"));
   EnableSettings(false);
+}
+
+void Form1::ShowStartRefusal(const StartRefusal& refusal) {
+  ShowMessage(QStringLiteral("Não poderia iniciar o codificador!\n") +
+              QString::fromStdString(StartFailureReason(refusal, Utf8(txtFile_->text()))));
 }
 
 void Form1::StopRecording() {
@@ -84,14 +104,14 @@ void Form1::ShowStopped() {
 void Form1::RecordingEnded(Recording::End why) {
   // The session has already stopped and finished the file.
   ShowStopped();
-  switch (why) {
-    case Recording::End::WriteError:
-      ShowMessage(QStringLiteral("Write error (no disk space left?)!"));
-      break;
-    case Recording::End::DeviceLost:
-      ShowMessage(QStringLiteral("Dispositivo de entrada perdido! A gravação foi salva."));
-      break;
-  }
+  const QString text = why == Recording::End::WriteError
+                           ? QStringLiteral("Write error (no disk space left?)!")
+                           : QStringLiteral("Dispositivo de entrada perdido! A gravação foi salva.");
+  // This runs inside the engine's delivery of a block or of the device's loss. The box waits
+  // for the event loop: its own nested loop could otherwise see the program end and the
+  // window, with the engine, destroyed under that delivery. Qt drops the call with the window.
+  QMetaObject::invokeMethod(
+      this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
 }
 
 void Form1::VisTick() {
@@ -121,13 +141,20 @@ void Form1::VisTick() {
   clsSmoothR_->SmoothAdd(static_cast<float>(right));
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
-  // The file's size as the file system has it now, header placeholder included.
-  const std::filesystem::path file(Utf8(txtFile_->text()));
+  // The size as the file system has it now, header placeholder included. A recording that
+  // went on in further files counts them all and names the one being written.
+  const EncoderWAV* encoder = session_->clsEncoder();
+  const bool continued = encoder && encoder->FileCount() > 1;
+  const std::filesystem::path file(continued ? encoder->CurrentPath() : Utf8(txtFile_->text()));
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  const double bytes = error ? -1.0 : static_cast<double>(size);
-  panel1_->setText(QStringLiteral("Tamando do arquivo: ") +
-                   QString::fromStdString(SizeText(bytes, Utf8(QLocale().decimalPoint()))));
+  const double bytes =
+      error ? -1.0 : static_cast<double>(size + (continued ? encoder->FinishedBytes() : 0));
+  QString sizeText =
+      QStringLiteral("Tamando do arquivo: ") + QString::fromStdString(SizeText(bytes, kDecimalComma));
+  if (continued)
+    sizeText += QStringLiteral(" (") + QString::fromStdString(file.filename().string()) + QStringLiteral(")");
+  panel1_->setText(sizeText);
   // The recorded time.
   panel2_->setText(QStringLiteral("Duração: ") +
                    QString::fromStdString(DurationText(session_->RecordedMs())));

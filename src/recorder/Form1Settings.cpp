@@ -29,6 +29,10 @@ void Form1::BuildSettingsAccess() {
   fxMenu_->setObjectName(QStringLiteral("mnuFXOpts"));
   fxMenu_->addAction(fxSettings_);
   frmEffects_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Nothing else in the window shows the way to the settings: the frame's tooltip names both.
+  frmEffects_->setToolTip(QStringLiteral("Clique com o botão direito para \"") +
+                          fxSettings_->text() + QStringLiteral("\", ou tecle ") +
+                          fxSettings_->shortcut().toString(QKeySequence::NativeText));
   // The menu pops up and returns at once; its entry runs the handler from the event loop.
   connect(frmEffects_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { fxMenu_->popup(frmEffects_->mapToGlobal(at)); });

@@ -43,12 +43,18 @@ Recording::Start Recording::StartRecording(int32_t rate, int16_t channels, const
   if (!clsRecorder_ || !clsEncoder_) return Start::EncoderRefused;
   // The input's bytes per second, which times every block.
   BytesPerSecond_ = rate * (channels * 2);
-  // The encoder: conversion stream opened, file created, header written. A rate the effects
-  // processor refuses (above 96000, or an empty text read as 0) is refused here as well: the
-  // encoder may have opened, so it is closed again, which leaves its file with a valid, empty
-  // header.
-  if (clsEncoder_->EncoderInit(rate, channels, output) != kEncoderOk || !RateAccepted(rate)) {
-    clsEncoder_->EncoderClose();
+  refusal_ = StartRefusal{};
+  // A rate the effects processor refuses (above 96000, or an empty text read as 0) is refused
+  // before the encoder creates, and so empties, the file.
+  if (!RateAccepted(rate)) {
+    refusal_.rateRefused = true;
+    return Start::EncoderRefused;
+  }
+  // The encoder: conversion stream opened, file created, header written.
+  const int32_t init = clsEncoder_->EncoderInit(rate, channels, output);
+  if (init != kEncoderOk) {
+    refusal_.encoderResult = init;
+    refusal_.fileError = clsEncoder_->FileError();
     return Start::EncoderRefused;
   }
   // The effects work at the recording's rate and channel count.

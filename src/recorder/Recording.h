@@ -22,6 +22,7 @@
 
 #include "capture/WaveInRecorder.h"
 #include "dsp/clsDSP.h"
+#include "recorder/StartFailure.h"
 #include "wavout/EncoderFeed.h"
 #include "wavout/EncoderWAV.h"
 
@@ -68,11 +69,13 @@ class Recording {
   static bool RateAccepted(int32_t rate) { return rate >= kMinRate && rate <= kMaxRate; }
 
   // The start sequence after the window's own checks (a file named, a device chosen): the
-  // input rate noted, the encoder started on output, the effects told the rate and channel
-  // count, the feed readied and the capture started. A refused rate or encoder leaves no
-  // encoding open; a capture that does not start closes the encoding again (its file keeps a
-  // valid, empty header).
+  // input rate noted, the rate checked, the encoder started on output, the effects told the
+  // rate and channel count, the feed readied and the capture started. A refused rate touches
+  // no file; a refused encoder leaves no encoding open, and Refusal says why; a capture that
+  // does not start closes the encoding again (its file keeps a valid, empty header).
   Start StartRecording(int32_t rate, int16_t channels, const std::string& output);
+  // What refused the last start that gave EncoderRefused.
+  const StartRefusal& Refusal() const { return refusal_; }
   // The stop sequence: capture stopped, the last partial codec block and the header written,
   // the time and rate back to 0, the lamp off. Nothing happens when not recording.
   void StopRecording();
@@ -99,6 +102,7 @@ class Recording {
   int32_t RecordedMs_ = 0;
   int32_t BytesPerSecond_ = 0;
   int64_t ClipUntilMs_ = -1;  // RecordedMs up to which the clip lamp is lit; -1: dark
+  StartRefusal refusal_;
 };
 
 }  // namespace melvora

@@ -38,7 +38,7 @@ std::string LostText(uint64_t ms) {
   uint64_t tenths = ms / 100;
   const uint64_t rest = ms % 100;
   if (rest > 50 || (rest == 50 && tenths % 2 == 1)) ++tenths;
-  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
+  return std::to_string(tenths / 10) + kDecimalComma + std::to_string(tenths % 10) + " s";
 }
 
 uint64_t SecondsOfRoom(uint64_t availableBytes, uint32_t bytesPerSecond) {

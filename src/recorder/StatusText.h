@@ -7,6 +7,9 @@
 
 namespace melvora {
 
+// The decimal separator of every panel: the interface is Portuguese, whatever the locale.
+inline constexpr const char* kDecimalComma = ",";
+
 // "46 bytes" up to 1023, whole kilobytes ("3 KB") below 1 MiB, megabytes and gigabytes with
 // one decimal ("1.0 MB") written with decimalPoint; an empty text for a negative size (a file
 // that cannot be read). Rounded halves go to the even neighbour; no thousands separator.

@@ -1,4 +1,6 @@
-// Reading and writing playlist files (the format is described in Playlist.h).
+// Reading and writing playlist files (the format is described in Playlist.h). Files are opened,
+// written, flushed, closed and renamed through the file calls in use (platform/files), so tests
+// see a save's calls in order, the flush before the rename among them.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,20 +13,24 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files/file_calls.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
 
-// Owns one POSIX file descriptor.
+using platform::FileCalls;
+
+// Owns one POSIX file descriptor, closed through the file calls it was opened with.
 class Fd {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  Fd(FileCalls& calls, int fd) : calls_(calls), fd_(fd) {}
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) calls_.Close(fd_);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -34,10 +40,11 @@ class Fd {
   bool close() {
     int fd = fd_;
     fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
+    return fd < 0 || calls_.Close(fd) == 0;
   }
 
  private:
+  FileCalls& calls_;
   int fd_;
 };
 
@@ -46,11 +53,11 @@ class Fd {
 // opened or read, or is larger than the limit (also when it grows past it while being read).
 // Opening without blocking and refusing anything but a regular file keeps a FIFO or a device
 // named like a playlist from hanging the window.
-bool ReadPlaylistText(const std::string& path, std::string& text) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+bool ReadPlaylistText(FileCalls& calls, const std::string& path, std::string& text) {
+  Fd fd(calls, calls.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
   if (!fd.ok()) return false;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (calls.Stat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (st.st_size < 0 || uint64_t(st.st_size) > kMaxPlaylistFileBytes) return false;
   // One byte more than the size fstat gave, so a file that grew since shows at once.
   std::string result(size_t(st.st_size) + 1, '\0');
@@ -103,10 +110,10 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(FileCalls& calls, int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ssize_t n = calls.Write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -158,12 +165,12 @@ void RemoveLeftTemporaries(const SplitPath& target) {
 
 // Creates a new, unique file beside target for writing. Created with mode 0666 so the user's
 // umask applies as it would to the file itself.
-int CreateTemporaryBeside(const SplitPath& target, std::string& tempPath) {
+int CreateTemporaryBeside(FileCalls& calls, const SplitPath& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = target.folder + TemporaryPrefix(target) + std::to_string(::getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = calls.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -192,17 +199,17 @@ bool SaveTarget(const std::string& path, std::string& target) {
 // Writes text into the file at target itself: truncated, written, flushed. For a list whose
 // folder takes no new file (the folder is read-only while the list is writable). A FIFO or a
 // device standing there is not written.
-bool WriteInPlace(const std::string& target, const std::string& text) {
-  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+bool WriteInPlace(FileCalls& calls, const std::string& target, const std::string& text) {
+  Fd fd(calls, calls.Open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!fd.ok()) return false;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return false;
+  if (calls.Stat(fd.get(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) {
     errno = EINVAL;
     return false;
   }
-  bool written = ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), text);
-  written = written && ::fsync(fd.get()) == 0;
+  bool written = calls.Truncate(fd.get(), 0) == 0 && WriteAll(calls, fd.get(), text);
+  written = written && calls.Sync(fd.get()) == 0;
   return fd.close() && written;
 }
 
@@ -210,20 +217,23 @@ enum class Replace { kDone, kNoTemporary, kNotWritten, kNotRenamed };
 
 // Writes text to a temporary file beside target, then renames it over target. errno tells
 // why when it is not done.
-Replace WriteAndReplace(const std::string& target, const SplitPath& parts, const std::string& text) {
+Replace WriteAndReplace(FileCalls& calls, const std::string& target, const SplitPath& parts,
+                        const std::string& text) {
   std::string tempPath;
-  Fd fd(CreateTemporaryBeside(parts, tempPath));
+  Fd fd(calls, CreateTemporaryBeside(calls, parts, tempPath));
   if (!fd.ok()) return Replace::kNoTemporary;
-  bool written = WriteAll(fd.get(), text);
+  bool written = WriteAll(calls, fd.get(), text);
   // An existing playlist keeps its permissions.
   struct stat st {};
   if (written && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     written = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
-  written = written && ::fsync(fd.get()) == 0;
+  // The text reaches the disk before the new file takes the list's name: a crash just after the
+  // rename must not leave an empty list where the old one was.
+  written = written && calls.Sync(fd.get()) == 0;
   written = fd.close() && written;
   Replace result = Replace::kNotWritten;
   if (written) {
-    if (::rename(tempPath.c_str(), target.c_str()) == 0) return Replace::kDone;
+    if (calls.Rename(tempPath.c_str(), target.c_str()) == 0) return Replace::kDone;
     result = Replace::kNotRenamed;
   }
   const int error = errno;
@@ -240,7 +250,7 @@ void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
   if (path.empty()) return;
   std::string text;
-  if (!ReadPlaylistText(path, text)) return;
+  if (!ReadPlaylistText(*platform::fileCalls(), path, text)) return;
   ForEachLine(text, [&](std::string_view line) {
     if (line.size() > kMaxPlaylistLineBytes) return;
     add(WithoutTrailingSpaces(line), NameOf(line));
@@ -278,7 +288,8 @@ bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
   }
   const SplitPath parts = Split(target);
   RemoveLeftTemporaries(parts);
-  const Replace replaced = WriteAndReplace(target, parts, text);
+  const std::shared_ptr<FileCalls> calls = platform::fileCalls();
+  const Replace replaced = WriteAndReplace(*calls, target, parts, text);
   if (replaced == Replace::kDone) return true;
   // A folder that takes no temporary file (read-only while the list in it is writable, or a
   // name too long for the temporary's) or a file that cannot be replaced (one mounted over) is
@@ -287,7 +298,7 @@ bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
   const int why = errno;
   const bool inPlace = (replaced == Replace::kNoTemporary || replaced == Replace::kNotRenamed) &&
                        why != ENOENT && why != ENOTDIR && why != ENOSPC && why != EDQUOT;
-  if (inPlace && WriteInPlace(target, text)) return true;
+  if (inPlace && WriteInPlace(*calls, target, text)) return true;
   if (!inPlace) errno = why;
   return fail();
 }

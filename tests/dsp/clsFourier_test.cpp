@@ -129,13 +129,32 @@ TEST(clsFourier, TransformRunsLazilyOncePerInputChange) {
   std::vector<double> first(N);
   for (int32_t i = 1; i <= N; ++i) first[i - 1] = f.ComplexOut(i);
   const float timing = f.Timing();
+  const double re7 = f.RealOut(7), im7 = f.ImagOut(7);
   EXPECT_GT(timing, 0.0f);
   EXPECT_LT(timing, 1000.0f);
   for (int32_t i = 1; i <= N; ++i) EXPECT_EQ(f.ComplexOut(i), first[i - 1]);
-  EXPECT_EQ(f.RealOut(7), f.RealOut(7));
+  EXPECT_EQ(f.RealOut(7), re7);
+  EXPECT_EQ(f.ImagOut(7), im7);
   EXPECT_EQ(f.Timing(), timing);
   // Magnitudes of a real input mirror about the Nyquist point.
   for (int32_t k = 1; k < N / 2; ++k) EXPECT_NEAR(first[k], first[N - k], 1e-9 * (1 + first[k]));
+}
+
+// After a read the points hold the spectrum and nothing is stale; an imaginary input written
+// then, with no real one, is a change all the same: the next read transforms the points as
+// they stand, not the spectrum kept from before.
+TEST(clsFourier, AnImaginaryInputWrittenAfterAReadIsTransformedAtTheNextRead) {
+  clsFourier f;
+  f.NumberOfSamples(4);
+  for (int32_t i = 1; i <= 4; ++i) f.RealIn(i, 0.0);
+  for (int32_t i = 1; i <= 4; ++i) ASSERT_EQ(f.ComplexOut(i), 0.0);
+  // x = (0, i, 0, 0): X[k] = i * e^(+2 pi i k / 4), so i, -1, -i, 1.
+  for (int32_t i = 1; i <= 4; ++i) f.ImagIn(i, i == 2 ? 1.0 : 0.0);
+  const std::complex<double> expected[] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  for (int32_t i = 1; i <= 4; ++i) {
+    EXPECT_NEAR(f.RealOut(i), expected[i - 1].real(), 1e-15) << i;
+    EXPECT_NEAR(f.ImagOut(i), expected[i - 1].imag(), 1e-15) << i;
+  }
 }
 
 TEST(clsFourier, ResizingDiscardsThePoints) {

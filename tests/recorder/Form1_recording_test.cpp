@@ -1,9 +1,20 @@
 // The recording road of the recorder window against the simulated capture device and a real
-// EncoderWAV: the start refusals with their messages, the recorded time, effects switched
-// during a recording, the stop, a full disk, a device that goes away, and closing the window.
+// EncoderWAV: the start refusals with their messages and reasons, the question before a file is
+// replaced, the recorded time, effects switched during a recording, the stop, a full disk, a
+// stop and restart from inside GotData, a device that goes away, closing the window, what a
+// stop keeps, and a recording longer than one file.
 #include <QGroupBox>
+#include <QLocale>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "recorder_fixture.h"
+#include "support/readonly_folder.h"
 
 namespace melvora {
 namespace {
@@ -15,54 +26,140 @@ using testing::RecorderFixture;
 
 class RecordingRoad : public RecorderFixture {};
 
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+
 TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
+  const std::string kEncoder = "Não poderia iniciar o codificador!\n";
+  enum class Setup { kNone, kOldTake, kFolder, kReadOnlyFolder, kOpenRefused, kDiskFull };
   struct Case {
     const char* name;
     bool device;
     const char* file;  // in the folder; empty: none
     const char* rate;
+    Setup setup;
     bool failOpen;
-    const char* message;
+    std::string message;
     bool fileLeft;  // a file with a finished, empty header remains
   };
   const Case cases[] = {
-      {"no file", true, "", "44100", false, "Não há arquivo de saída!", false},
-      {"no device", false, "a.wav", "44100", false, "Dispositivo não selecionado!", false},
-      {"rate 0", true, "b.wav", "0", false, "Não poderia iniciar o codificador!", false},
-      {"empty rate", true, "c.wav", "", false, "Não poderia iniciar o codificador!", false},
-      {"folder missing", true, "none/d.wav", "44100", false, "Não poderia iniciar o codificador!", false},
-      {"rate above the effects' range", true, "e.wav", "97000", false,
-       "Não poderia iniciar o codificador!", true},
-      {"device refuses to open", true, "f.wav", "44100", true, "Não podia começar gravar!", true},
+      {"no file", true, "", "44100", Setup::kNone, false, "Não há arquivo de saída!", false},
+      {"no device", false, "a.wav", "44100", Setup::kNone, false, "Dispositivo não selecionado!", false},
+      {"rate 0", true, "b.wav", "0", Setup::kNone, false,
+       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"empty rate", true, "c.wav", "", Setup::kNone, false,
+       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"rate above the effects' range", true, "e.wav", "97000", Setup::kNone, false,
+       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"rate 99999 over an earlier take", true, "old.wav", "99999", Setup::kOldTake, false,
+       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"folder missing", true, "none/d.wav", "44100", Setup::kNone, false,
+       kEncoder + "A pasta do arquivo não existe.", false},
+      {"read-only folder", true, "ro/g.wav", "44100", Setup::kReadOnlyFolder, false,
+       kEncoder + "A pasta do arquivo é somente leitura.", false},
+      {"a folder as the file", true, "pasta.wav", "44100", Setup::kFolder, false,
+       kEncoder + "O caminho escolhido é uma pasta, não um arquivo.", false},
+      {"permission refused", true, "h.wav", "44100", Setup::kOpenRefused, false,
+       kEncoder + "Permissão negada para gravar o arquivo.", false},
+      {"disk full from the start", true, "i.wav", "44100", Setup::kDiskFull, false,
+       kEncoder + "Não há espaço livre no disco.", false},
+      {"device refuses to open", true, "f.wav", "44100", Setup::kNone, true, "Não podia começar gravar!", true},
   };
+  const std::vector<uint8_t> oldTake(5000, 0x5A);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open();
     boxes.clear();
-    if (c.device) ChooseDevice(0);
+    questions.clear();
     const std::string path = *c.file ? dir.file(c.file) : "";
+    testing::FailingFiles files;
+    std::optional<ReadOnlyFolder> readOnly;
+    switch (c.setup) {
+      case Setup::kNone: break;
+      case Setup::kOldTake: WriteBytes(path, oldTake); break;
+      case Setup::kFolder: std::filesystem::create_directory(path); break;
+      case Setup::kReadOnlyFolder:
+        readOnly.emplace(dir.file("ro"), std::map<std::string, std::string>{});
+        if (!readOnly->ready()) {
+          std::printf("(no read-only folder here: case left out)\n");
+          continue;
+        }
+        break;
+      case Setup::kOpenRefused: files->openError = EACCES; break;
+      case Setup::kDiskFull: files->full = true; break;
+    }
+    if (c.device) ChooseDevice(0);
     SetFile(path);
     Child<QComboBox>("cboSamplerate")->lineEdit()->setText(c.rate);
     if (c.failOpen) wave->FailNextOpen(platform::MMSYSERR_ALLOCATED);
     Press("cmdDo");
     EXPECT_EQ(boxes, std::vector<std::string>{c.message});
     EXPECT_EQ(titles.back(), "Melvora");
+    EXPECT_TRUE(questions.empty()) << "nothing is replaced, so nothing is asked";
     EXPECT_FALSE(RecordingNow());
     EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Iniciar Gravação");
     EXPECT_TRUE(Child<QGroupBox>("frmInp")->isEnabled());
     EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
     EXPECT_EQ(w->Session().clsEncoder()->EncoderMetrics(1), -1) << "an encoding was left open";
     EXPECT_EQ(w->Session().clsEffects().samplerate(), 44100);
-    if (!path.empty()) {
-      const auto bytes = ReadBytes(path);
-      if (c.fileLeft) {
-        EXPECT_EQ(bytes.size(), 46u);
-        EXPECT_TRUE(HeaderMatchesLength(bytes));
-      } else {
-        EXPECT_TRUE(bytes.empty()) << "a file was created";
-      }
+    if (path.empty() || c.setup == Setup::kFolder) continue;
+    const auto bytes = ReadBytes(path);
+    if (c.setup == Setup::kOldTake) {
+      EXPECT_EQ(bytes, oldTake) << "the earlier take was touched";
+    } else if (c.fileLeft) {
+      EXPECT_EQ(bytes.size(), 46u);
+      EXPECT_TRUE(HeaderMatchesLength(bytes));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path)) << "a file was created";
     }
   }
+}
+
+TEST_F(RecordingRoad, AStartOntoAFileHoldingSomethingAsksFirst) {
+  ChooseDevice(0);
+  const std::string path = dir.file("aula.wav");
+  const std::vector<uint8_t> old(3000, 0x33);
+  WriteBytes(path, old);
+  SetFile(path);
+  const std::string question =
+      "O arquivo \"aula.wav\" já existe e contém uma gravação.\nSubstituí-lo pela nova gravação?";
+  // "Não": the file and the window stay as they were.
+  answer = false;
+  Press("cmdDo");
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+  EXPECT_FALSE(RecordingNow());
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Iniciar Gravação");
+  EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), path);
+  EXPECT_TRUE(boxes.empty());
+  // "Sim": the take replaces it.
+  answer = true;
+  Press("cmdDo");
+  EXPECT_EQ(questions.size(), 2u);
+  ASSERT_TRUE(RecordingNow());
+  FeedBlocks(1, [](int) { return int16_t(9); });
+  Press("cmdDo");
+  EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 9));
+  // The next take onto it asks again: the file now holds the last one.
+  answer = false;
+  Press("cmdDo");
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_FALSE(RecordingNow());
+  // An empty file, or none, holds nothing to lose: no question.
+  for (const bool exists : {true, false}) {
+    const std::string other = dir.file(exists ? "vazio.wav" : "novo.wav");
+    if (exists) WriteBytes(other, {});
+    SetFile(other);
+    Press("cmdDo");
+    EXPECT_TRUE(RecordingNow()) << other;
+    Press("cmdDo");
+  }
+  EXPECT_EQ(questions.size(), 3u);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RecordingRoad, TenBlocksAt44100StereoAre580msAndReachTheFile) {
@@ -106,6 +203,19 @@ TEST_F(RecordingRoad, TenBlocksAt44100StereoAre580msAndReachTheFile) {
   EXPECT_TRUE(HeaderMatchesLength(bytes));
   const auto data = PcmData(bytes);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 17], 100 * (k + 1)) << k;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RecordingRoad, TheSizePanelWritesADecimalCommaWhateverTheLocale) {
+  // A locale with a decimal point; the interface is Portuguese, as the lost-time panel is.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  StartOnDevice0();
+  for (int k = 0; k < 103; ++k) FeedBlocks(1, [](int) { return int16_t(5); });  // 46 + 1054720 bytes
+  w->VisTick();
+  QLocale::setDefault(before);
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text().toStdString(), "Tamando do arquivo: 1,0 MB");
+  Press("cmdDo");
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -180,10 +290,12 @@ TEST_F(RecordingRoad, TheDisplaysFollowTheLastBlock) {
 }
 
 TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
+  testing::FailingFiles files;
   ChooseDevice(0);
-  SetFile("/dev/full");
+  SetFile(dir.file("full.wav"));
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
+  files->full = true;
   FeedBlocks(1, [](int) { return int16_t(1); });
   EXPECT_FALSE(RecordingNow());
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
@@ -193,6 +305,7 @@ TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   // Nothing more arrives, and the window records again afterwards.
   FeedBlocks(1, [](int) { return int16_t(2); });
   EXPECT_EQ(boxes.size(), 1u);
+  files->full = false;
   const std::string path = dir.file("again.wav");
   SetFile(path);
   Press("cmdDo");
@@ -201,19 +314,54 @@ TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   EXPECT_EQ(PcmData(ReadBytes(path)), std::vector<int16_t>(5120, 3));
 }
 
-TEST_F(RecordingRoad, ARecordingRestartedFromItsOwnEndGetsTheBlocksThatFollow) {
-  // The write error ends the recording from inside the block's handler; the user answers the
-  // message by starting again onto another file, still inside that handler.
+TEST_F(RecordingRoad, AStopAndRestartFromInsideGotDataSplitTheBlocksBetweenTwoFiles) {
+  const std::string first = StartOnDevice0("first.wav");
+  const std::string second = dir.file("second.wav");
+  WaveInRecorder& engine = *w->Session().clsRecorder();
+  auto sessions = engine.GotData;
+  int delivered = 0;
+  // After the third block is taken, its own handler stops and starts again onto another file.
+  engine.GotData = [&](std::vector<int16_t>& buffer, int32_t len) {
+    sessions(buffer, len);
+    if (++delivered != 3) return;
+    Press("cmdDo");
+    EXPECT_FALSE(RecordingNow());
+    SetFile(second);
+    Press("cmdDo");
+    EXPECT_TRUE(RecordingNow());
+  };
+  // More blocks than the ring holds: each reaches one file, once and in order.
+  for (int k = 0; k < 9; ++k) FeedBlocks(1, [k](int) { return int16_t(k + 1); });
+  EXPECT_EQ(w->Session().RecordedMs(), 6 * 58);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(questions.empty());
+  for (const auto& [path, from, count] : {std::tuple{first, 1, 3}, std::tuple{second, 4, 6}}) {
+    SCOPED_TRACE(path);
+    const auto bytes = ReadBytes(path);
+    EXPECT_TRUE(HeaderMatchesLength(bytes));
+    const auto data = PcmData(bytes);
+    ASSERT_EQ(data.size(), std::size_t(count) * 5120);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(data[std::size_t(k) * 5120 + 5], from + k) << k;
+  }
+}
+
+TEST_F(RecordingRoad, ARecordingRestartedFromItsWriteErrorMessageGetsTheBlocksThatFollow) {
+  // The write error ends the recording; the user answers its message by starting again onto
+  // another file.
+  testing::FailingFiles files;
   const std::string path = dir.file("second.wav");
   form->SetMessageBoxHook([&](const QString& text, const QString&) {
     boxes.push_back(text.toStdString());
+    files->full = false;
     SetFile(path);
     Press("cmdDo");
   });
   ChooseDevice(0);
-  SetFile("/dev/full");
+  SetFile(dir.file("full.wav"));
   Press("cmdDo");
   ASSERT_TRUE(RecordingNow());
+  files->full = true;
   FeedBlocks(1, [](int) { return int16_t(1); });
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
   ASSERT_TRUE(RecordingNow());
@@ -272,6 +420,103 @@ TEST_F(RecordingRoad, ClosingTheWindowWhileRecordingFinishesTheFile) {
     ASSERT_TRUE(sf.ok);
     EXPECT_EQ(sf.samples.size(), 3u * 5120);
   }
+}
+
+// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
+void AnswerChooserWithPcm16(int rate, int channels) {
+  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
+    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
+    for (int i = 0; i < d.formatList()->count(); ++i) {
+      d.formatList()->setCurrentIndex(i);
+      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
+      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
+        d.okButton()->click();
+        return;
+      }
+    }
+  });
+}
+
+// A 2 s take stopped with "Pára gravação" keeps every frame captured up to the press: the part
+// of the buffer being filled and the blocks whose notification had not been handled yet reach
+// the file before its header, and both independent readers find the whole tone in it.
+TEST_F(RecordingRoad, AStoppedTakeHoldsAllItsSoundUpToThePress) {
+  struct Case {
+    const char* name;
+    int rate;
+    int channels;
+    int unhandled;  // 20 ms fragments at the end whose notifications wait at the press
+  };
+  const Case cases[] = {{"8000 Hz mono", 8000, 1, 0},
+                        {"8000 Hz mono, notifications waiting", 8000, 1, 40},
+                        {"44100 Hz stereo", 44100, 2, 0},
+                        {"44100 Hz stereo, notifications waiting", 44100, 2, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    AnswerChooserWithPcm16(c.rate, c.channels);
+    ChooseDevice(0);
+    Child<QComboBox>("cboSamplerate")->lineEdit()->setText(QString::number(c.rate));
+    Child<QCheckBox>("chkStereo")->setChecked(c.channels == 2);
+    const std::string path = dir.file(std::to_string(c.rate) + "_" + std::to_string(c.unhandled) + ".wav");
+    SetFile(path);
+    Press("cmdDo");
+    ASSERT_TRUE(RecordingNow());
+    const std::vector<int16_t> tone = testing::TwoTones(c.rate, c.channels, 2.0);
+    const std::size_t fragment = std::size_t(c.rate / 50 * c.channels);  // 20 ms, as a server sends
+    const std::size_t fragments = tone.size() / fragment;
+    for (std::size_t f = 0; f < fragments; ++f) {
+      wave->FeedSamples(std::vector<int16_t>(tone.begin() + std::ptrdiff_t(f * fragment),
+                                             tone.begin() + std::ptrdiff_t((f + 1) * fragment)));
+      if (f + std::size_t(c.unhandled) < fragments) testing::DeliverPosted();
+    }
+    Press("cmdDo");
+    ASSERT_FALSE(RecordingNow());
+    EXPECT_TRUE(boxes.empty());
+    const auto file = ReadBytes(path);
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    const auto sf = testing::ReadWithSndfile(path);
+    ASSERT_TRUE(sf.ok);
+    EXPECT_EQ(sf.rate, c.rate);
+    EXPECT_EQ(sf.channels, c.channels);
+    std::printf("%s: %.3f s of %.3f s kept\n", c.name,
+                double(sf.samples.size()) / c.channels / c.rate, double(tone.size()) / c.channels / c.rate);
+    EXPECT_EQ(sf.samples.size(), tone.size());
+    EXPECT_TRUE(sf.samples == tone);
+    const auto av = testing::ReadWithAvformat(path);
+    ASSERT_TRUE(av.ok);
+    EXPECT_TRUE(av.samples == tone);
+  }
+}
+
+// A recording longer than a WAV file holds (the writer's limit lowered to 25046 bytes) goes
+// on in "take-2.wav", "take-3.wav", ...: the status bar counts every file and names the one
+// being written, and the files in order hold exactly what was captured.
+TEST_F(RecordingRoad, ALongRecordingGoesOnInNumberedFilesAndTheStatusBarCountsThemAll) {
+  w->Session().clsEncoder()->FileSizeLimit(46 + 25000);
+  StartOnDevice0("take.wav");
+  std::vector<int16_t> input(8 * 5120);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(i * 13 % 30000 - 15000);
+  for (int b = 0; b < 8; ++b)
+    FeedSamples(std::vector<int16_t>(input.begin() + b * 5120, input.begin() + (b + 1) * 5120));
+  w->VisTick();
+  // 3 full files of 25046 bytes and a fourth of 46 + 6920: 82104 bytes.
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 80 KB (take-4.wav)");
+  EXPECT_EQ(w->Session().RecordedMs(), 464);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  std::vector<int16_t> joined;
+  for (const char* name : {"take.wav", "take-2.wav", "take-3.wav", "take-4.wav"}) {
+    SCOPED_TRACE(name);
+    const auto file = ReadBytes(dir.file(name));
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    EXPECT_LE(file.size(), 25046u);
+    const auto sf = testing::ReadWithSndfile(dir.file(name));
+    ASSERT_TRUE(sf.ok);
+    joined.insert(joined.end(), sf.samples.begin(), sf.samples.end());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("take-5.wav")));
+  EXPECT_TRUE(joined == input);
 }
 
 TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {

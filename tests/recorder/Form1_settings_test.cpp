@@ -52,7 +52,9 @@ TEST_F(EffectsSettings, TheButtonTheMenuAndCtrlEOpenItOnTheWindowsProcessor) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(effects, &w->Session().clsEffects());
 
+  // The frame's tooltip names both ways.
   auto* frame = Child<QGroupBox>("frmEffects");
+  EXPECT_EQ(frame->toolTip(), "Clique com o botão direito para \"Ajustes dos efeitos...\", ou tecle Ctrl+E");
   QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 10), frame->mapToGlobal(QPoint(20, 10)));
   QApplication::sendEvent(frame, &request);
   auto* menu = w->findChild<QMenu*>("mnuFXOpts");

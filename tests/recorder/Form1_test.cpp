@@ -1,11 +1,17 @@
 // The recorder window's controls and handlers, idle: what loading leaves, the device and line
 // choice with their messages, the volume, the sample-rate keys, the format chooser that opens
-// by itself, and the file dialog with its ".wav" rule.
+// by itself, and the file dialog with its ".wav" rule and its question before a replace.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLocale>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QTest>
+#include <fstream>
 
+#include "platform/core/wave_format.h"
 #include "platform/drawing/picture_box.h"
 #include "recorder_fixture.h"
 #include "ui/Fonts.h"
@@ -40,7 +46,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
     EXPECT_EQ(Child<QPushButton>(c.name)->text().toStdString(), c.text) << c.name;
   for (const Caption& c :
        {Caption{"lblDev", "Dispositivo:"}, Caption{"lblRecLine", "Linha:"},
-        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "100%"},
+        Caption{"lblVol", "Volume:"}, Caption{"lblVolPer", "0%"},
         Caption{"lblSamplerate", "Taxa da amostra:"}, Caption{"lblWAVFmt", "Formato WAV:"},
         Caption{"lblVUL", "Canal esquerdo:"}, Caption{"lblVUR", "Canal direito:"},
         Caption{"Panels(1)", "Tamando do arquivo: 0 Bytes"}, Caption{"Panels(2)", "Duração: 0:00"}})
@@ -71,6 +77,7 @@ TEST_F(Recorder, LoadingLeavesTheControlsAsTheTableGivesThem) {
   EXPECT_EQ(vol->maximum(), 65535);
   EXPECT_EQ(vol->pageStep(), 2000);
   EXPECT_EQ(vol->singleStep(), 1);
+  EXPECT_EQ(vol->value(), 0);  // no device chosen yet: the label says the same
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->text().isEmpty());
   EXPECT_TRUE(Child<QLineEdit>("txtFile")->isReadOnly());
   EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44.1 kHz 16 Bit Stereo");
@@ -143,19 +150,119 @@ TEST_F(Recorder, DeviceAndLineRefusalsSayWhatFailed) {
   EXPECT_EQ(Child<QLabel>("lblVolPer")->text(), "1%");
 }
 
+// Keys go to the box, as the user's do (the box hands them to its line edit).
 TEST_F(Recorder, TheRateBoxTakesFiveDigitsAndBackspace) {
-  QLineEdit* edit = Child<QComboBox>("cboSamplerate")->lineEdit();
+  auto* rate = Child<QComboBox>("cboSamplerate");
+  QLineEdit* edit = rate->lineEdit();
   edit->clear();
-  QTest::keyClicks(edit, "2a2-0.5 07");
+  QTest::keyClicks(rate, "2a2-0.5 07");
   EXPECT_EQ(edit->text(), "22050");  // the letters and signs discarded, the sixth digit too
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(rate, Qt::Key_Backspace);
+  QTest::keyClick(rate, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "220");
-  QTest::keyClick(edit, Qt::Key_Left);  // keys that type nothing pass
-  QTest::keyClicks(edit, "9");
+  QTest::keyClick(rate, Qt::Key_Left);  // keys that type nothing pass
+  QTest::keyClicks(rate, "9");
   EXPECT_EQ(edit->text(), "2290");
-  EXPECT_EQ(Form1::NumberOf(edit->text()), 2290);
+  // Five digits, all selected: what is typed replaces them.
+  QTest::keyClicks(rate, "1");
+  edit->selectAll();
+  QTest::keyClicks(rate, "8000");
+  EXPECT_EQ(edit->text(), "8000");
+  EXPECT_EQ(Form1::NumberOf(edit->text()), 8000);
   EXPECT_EQ(Form1::NumberOf(""), 0);
+}
+
+// The chooser opens for an entry picked from the open list, with the mouse or the keyboard;
+// the wheel over the box without the focus changes nothing, and with it, like Enter on a
+// typed rate or the arrow keys, changes the rate without opening the chooser.
+TEST_F(Recorder, OnlyAPickFromTheListOpensTheChooser) {
+  int opened = 0;
+  platform::SetFormatChooserHook([&](platform::FormatChooserDialog&) { ++opened; });
+  auto* rate = Child<QComboBox>("cboSamplerate");
+  const auto pickWithTheMouse = [&](int row) {
+    rate->showPopup();
+    QAbstractItemView* list = rate->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+  };
+  pickWithTheMouse(1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rate->currentText(), "22050");
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 22050);
+  rate->showPopup();
+  QTest::keyClick(rate->view(), Qt::Key_Down);
+  QTest::keyClick(rate->view(), Qt::Key_Return);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(rate->currentText(), "11025");
+
+  const auto wheel = [&] {
+    const QPoint at = rate->rect().center();
+    QWheelEvent notch(QPointF(at), QPointF(rate->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rate, &notch);
+  };
+  // The window system gives a notch's widget the focus first when its policy takes the focus
+  // from the wheel (what a real notch does, and no event sent here can): the box never does.
+  EXPECT_NE(rate->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+  ASSERT_FALSE(rate->hasFocus());
+  wheel();
+  EXPECT_EQ(rate->currentText(), "11025");
+  QApplication::setActiveWindow(w.get());
+  rate->setFocus();
+  ASSERT_TRUE(rate->hasFocus());
+  wheel();
+  EXPECT_EQ(rate->currentText(), "8000");
+  QTest::keyClick(rate, Qt::Key_Up);
+  EXPECT_EQ(rate->currentText(), "11025");
+  rate->lineEdit()->clear();
+  QTest::keyClicks(rate, "22050");
+  QTest::keyClick(rate, Qt::Key_Return);
+  EXPECT_EQ(rate->currentText(), "22050");
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 11025);  // the effects follow picks only
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The chooser opens on what the window shows: after a rate or stereo change on 16-bit PCM at
+// that rate and channel count (so Enter records what the window says), from "..." on the
+// destination format chosen now. Window and chooser write the rate the same way.
+TEST_F(Recorder, TheChooserOpensOnTheFormatTheWindowShows) {
+  struct LocaleBack {
+    ~LocaleBack() { QLocale::setDefault(QLocale::c()); }
+  } localeBack;
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  Open();  // the encoder writes its first text in this locale
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44,1 kHz 16 Bit Stereo");
+  std::vector<std::string> shown;
+  std::string changeTo;  // the tag to pick before OK; empty: OK on what it opened with
+  platform::SetFormatChooserHook([&](platform::FormatChooserDialog& d) {
+    shown.push_back(d.tagList()->currentText().toStdString() + " / " +
+                    d.formatList()->currentText().toStdString());
+    if (!changeTo.empty()) d.tagList()->setCurrentIndex(d.tagList()->findText(QString::fromStdString(changeTo)));
+    d.okButton()->click();
+  });
+  Press("cmdSelFmt");
+  Pick(Child<QComboBox>("cboSamplerate"), 1);  // 22050
+  Child<QCheckBox>("chkStereo")->click();       // mono
+  changeTo = "IMA ADPCM";
+  Press("cmdSelFmt");
+  changeTo.clear();
+  Press("cmdSelFmt");
+  EXPECT_EQ(shown, (std::vector<std::string>{"PCM / 44,1 kHz; 16 Bit; Stereo",
+                                             "PCM / 22,05 kHz; 16 Bit; Stereo",
+                                             "PCM / 22,05 kHz; 16 Bit; Mono",
+                                             "PCM / 22,05 kHz; 16 Bit; Mono",
+                                             "IMA ADPCM / 22,05 kHz; 4 Bit; Mono"}));
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "IMA ADPCM - 22,05 kHz; 4 Bit; Mono");
+
+  // Enter right after a pick records what the window shows.
+  Pick(Child<QComboBox>("cboSamplerate"), 3);  // 8000
+  const platform::WAVEFORMATEX f = platform::LoadWaveFormat(w->Session().clsEncoder()->FormatBuffer().data());
+  EXPECT_EQ(f.wFormatTag, platform::WAVE_FORMAT_PCM);
+  EXPECT_EQ(f.nSamplesPerSec, 8000u);
+  EXPECT_EQ(f.nChannels, 1);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 8 kHz; 16 Bit; Mono");
 }
 
 TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {
@@ -238,7 +345,8 @@ TEST_F(Recorder, TheFileDialogOffersWavFilesAndTheNameGetsItsExtension) {
       asked = true;
       EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
       EXPECT_EQ(d.nameFilters(), QStringList{"Wave ACM Encoder (*.wav)"});
-      EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite));
+      // The window asks itself, about the name it will use (below).
+      EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite));
       if (*c.typed == '\0') return;  // cancel
       d.selectFile(QString::fromStdString(dir.file(c.typed)));
       static_cast<QDialog&>(d).accept();  // QFileDialog::accept, as its OK button does
@@ -247,6 +355,41 @@ TEST_F(Recorder, TheFileDialogOffersWavFilesAndTheNameGetsItsExtension) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file(c.expected));
   }
+  EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(Recorder, TheFileDialogAsksAboutTheNameThatWillBeWritten) {
+  const auto write = [](const std::string& path) { std::ofstream(path) << "uma gravação"; };
+  write(dir.file("aula.mp3.wav"));  // what "aula.mp3" becomes
+  write(dir.file("song.mp3"));      // typed, but "song.mp3.wav" is what is written
+  std::string typed;
+  w->SetFileDialogHook([&](QFileDialog& d) {
+    d.selectFile(QString::fromStdString(dir.file(typed)));
+    static_cast<QDialog&>(d).accept();
+  });
+  // "song.mp3" exists but is never touched: nothing to ask.
+  typed = "song.mp3";
+  Press("cmdBrowse");
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("song.mp3.wav"));
+  // "aula.mp3" would replace "aula.mp3.wav": "Não" leaves the choice as it was.
+  typed = "aula.mp3";
+  answer = false;
+  Press("cmdBrowse");
+  EXPECT_EQ(questions, std::vector<std::string>{"O arquivo \"aula.mp3.wav\" já existe e contém uma "
+                                                "gravação.\nSubstituí-lo pela nova gravação?"});
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("song.mp3.wav"));
+  // "Sim" takes it, and the start that follows does not ask again.
+  answer = true;
+  Press("cmdBrowse");
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(Child<QLineEdit>("txtFile")->text().toStdString(), dir.file("aula.mp3.wav"));
+  ChooseDevice(0);
+  Press("cmdDo");
+  EXPECT_TRUE(RecordingNow());
+  EXPECT_EQ(questions.size(), 2u);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The recorder as the program installs it in the player: "Gravar WAV" opens it beside the
 // player once, and every orderly end of the program (the exit button, the player's window
 // closed, Sair as a logout or a termination signal runs it, all windows closed) stops a
-// running recording with a finished file.
+// running recording with a finished file; an end that comes while the recorder asks a
+// question leaves everything as it was.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
 
 #include "player/PlayerWindow.h"
 #include "recorder/InstallRecorder.h"
@@ -110,6 +114,61 @@ TEST_F(InRecorderPlayer, EveryOrderlyEndFinishesARunningRecording) {
     EXPECT_TRUE(boxes.empty());
     player.reset();
   }
+}
+
+TEST_F(InRecorderPlayer, AnOrderlyEndWhileTheReplaceQuestionIsOpenLeavesTheFileAlone) {
+  PressPlayer("gravador");
+  Form1* recorder = Loaded();
+  ASSERT_NE(recorder, nullptr);
+  Adopt(*recorder);
+  recorder->SetQuestionHook({});  // the real question box
+  const std::string path = dir.file("aula.wav");
+  std::ofstream(path) << "uma gravação";
+  ChooseDevice(0);
+  SetFile(path);
+  // The termination comes while the box waits for its answer.
+  std::string asked;
+  QTimer::singleShot(0, player.get(), [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      asked = box->text().toStdString();
+    player->Sair();
+  });
+  Press("cmdDo");
+  form = nullptr;  // gone with the end
+  EXPECT_NE(asked.find("\"aula.wav\""), std::string::npos) << asked;
+  EXPECT_EQ(player->RecorderWindow(), nullptr);
+  EXPECT_FALSE(wave->HasOpenStream());
+  const auto bytes = ReadBytes(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "uma gravação");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(InRecorderPlayer, AnOrderlyEndWhileTheWriteErrorIsShownKeepsTheFinishedFile) {
+  testing::FailingFiles files;
+  const std::string path = RecordThreeBlocks();
+  ASSERT_TRUE(RecordingNow());
+  form->SetMessageBoxHook({});  // the real message box
+  files->full = true;
+  // The termination comes while the box waits for its OK: a watch looks for it from inside
+  // its loop.
+  std::string shown;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown = box->text().toStdString();
+    watch.stop();
+    player->Sair();
+  });
+  watch.start();
+  form = nullptr;  // gone with the end
+  FeedBlocks(1, [](int) { return int16_t(4); });
+  watch.stop();
+  EXPECT_EQ(shown, "Write error (no disk space left?)!");
+  EXPECT_EQ(player->RecorderWindow(), nullptr);
+  files->full = false;
+  ExpectFinished(path);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
     std::exit(3);
   });
+  form.SetQuestionHook([](const QString&, const QString&) { return true; });  // its own file
   form.show();
   auto* devices = form.findChild<QComboBox*>(QStringLiteral("cboDev"));
   int device = 0;

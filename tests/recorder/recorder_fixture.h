@@ -1,7 +1,8 @@
 #pragma once
 // A recorder window over the simulated capture devices and mixers, with a real EncoderWAV
-// writing into a temporary folder. Message boxes, the file dialog and the format chooser are
-// answered by the test; the display timer is stopped, so ticks run only when a test asks.
+// writing into a temporary folder. Message boxes, questions ("Sim" unless the test says
+// otherwise), the file dialog and the format chooser are answered by the test; the display
+// timer is stopped, so ticks run only when a test asks.
 //
 // Devices: 0 "Placa de som" (mixer with three lines, "Entrada de linha" selected, volume
 // 32768), 1 "USB sem mixer" (no mixer), 2 "Placa sem seleção" (lines but no selection control).
@@ -99,6 +100,10 @@ class RecorderFixture : public ::testing::Test {
       boxes.push_back(text.toStdString());
       titles.push_back(title.toStdString());
     });
+    window.SetQuestionHook([this](const QString& text, const QString&) {
+      questions.push_back(text.toStdString());
+      return answer;
+    });
     window.tmrVis().stop();
   }
 
@@ -149,6 +154,8 @@ class RecorderFixture : public ::testing::Test {
   Form1* form = nullptr;  // the window the helpers act on: w, or one another owner loaded
   std::vector<std::string> boxes;
   std::vector<std::string> titles;
+  std::vector<std::string> questions;  // asked of the user, in order
+  bool answer = true;                  // the reply to every question: "Sim"
   TempDir dir;
 };
 

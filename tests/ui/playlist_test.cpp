@@ -1,6 +1,8 @@
 // Playlist files: reading every line ending, writing CR LF through a temporary file.
 #include "ui/Playlist.h"
 
+#include "platform/files/file_calls.h"
+#include "platform/sim/file_calls_sim.h"
 #include "support/readonly_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,12 @@
 
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,43 @@ TEST_F(PlaylistFiles, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
   SavePlaylist(file, Lines{});
   EXPECT_EQ(Read(file), "");
   EXPECT_EQ(FolderContents(), Lines{"p.m3u"});
+}
+
+// The text is on the disk before the temporary file takes the list's name: a crash between the
+// two must not leave an empty or partial list where the old one was.
+TEST_F(PlaylistFiles, SaveFlushesTheTextBeforeTheRename) {
+  using Call = platform::RecordingFileCalls::Call;
+  const auto calls = std::make_shared<platform::RecordingFileCalls>();
+  platform::setFileCalls(calls);
+  struct Restore {
+    ~Restore() { platform::setFileCalls(nullptr); }
+  } restore;
+  const std::string file = Write("p.m3u", "/m/old.mp3\r\n");
+  ASSERT_TRUE(SavePlaylist(file, Lines{"/m/a.mp3", "/m/b.mp3"}));
+  EXPECT_EQ(Read(file), "/m/a.mp3\r\n/m/b.mp3\r\n");
+
+  const std::vector<Call> log = calls->Calls();
+  std::string written;
+  int fd = -1;
+  std::size_t lastWrite = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].kind != Call::kWrite) continue;
+    if (fd == -1) fd = log[i].fd;
+    EXPECT_EQ(log[i].fd, fd) << "the text goes to one file";
+    written.append(log[i].bytes.begin(), log[i].bytes.end());
+    lastWrite = i;
+  }
+  EXPECT_EQ(written, "/m/a.mp3\r\n/m/b.mp3\r\n");
+  const auto rename = std::find_if(log.begin(), log.end(),
+                                   [](const Call& c) { return c.kind == Call::kRename; });
+  ASSERT_NE(rename, log.end());
+  EXPECT_EQ(rename->to, file);
+  EXPECT_EQ(std::filesystem::path(rename->from).filename().string().rfind(".p.m3u.tmp-", 0), 0u)
+      << rename->from;
+  const auto flushed =
+      std::find_if(log.begin() + static_cast<std::ptrdiff_t>(lastWrite), rename,
+                   [&](const Call& c) { return c.kind == Call::kSync && c.fd == fd; });
+  EXPECT_NE(flushed, rename) << "no flush of the written file after its last write, before the rename";
 }
 
 TEST_F(PlaylistFiles, SaveThroughASymbolicLinkWritesTheFileItPointsTo) {

@@ -3,11 +3,14 @@
 // readers nobody here wrote (libsndfile, libavformat) that decode our files back to 16-bit PCM.
 #include <sndfile.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,7 +22,45 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "platform/files/file_calls.h"
+
 namespace melvora::testing {
+
+// The real file calls, failing as a disk that fills or a refused creation would: once full is
+// set every write fails with ENOSPC; while openError is not 0 every open fails with it.
+// Installed for the life of the object.
+class FailingFileCalls : public platform::FileCalls {
+ public:
+  std::atomic<bool> full{false};
+  std::atomic<int> openError{0};
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (const int e = openError.load(); e != 0) {
+      errno = e;
+      return -1;
+    }
+    return FileCalls::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    if (full) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FileCalls::Write(fd, buffer, count);
+  }
+};
+
+class FailingFiles {
+ public:
+  FailingFiles() : calls_(std::make_shared<FailingFileCalls>()) { platform::setFileCalls(calls_); }
+  ~FailingFiles() { platform::setFileCalls(nullptr); }
+  FailingFiles(const FailingFiles&) = delete;
+  FailingFiles& operator=(const FailingFiles&) = delete;
+  FailingFileCalls* operator->() const { return calls_.get(); }
+
+ private:
+  std::shared_ptr<FailingFileCalls> calls_;
+};
 
 class TempDir {
  public:

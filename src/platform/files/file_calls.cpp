@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <atomic>
 
 namespace melvora::platform {
@@ -25,6 +27,7 @@ int FileCalls::Truncate(int fd, off_t length) { return ::ftruncate(fd, length); 
 
 int FileCalls::Sync(int fd) { return ::fdatasync(fd); }
 int FileCalls::Close(int fd) { return ::close(fd); }
+int FileCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 void setFileCalls(std::shared_ptr<FileCalls> calls) {
   Slot().store(calls ? std::move(calls) : std::make_shared<FileCalls>());

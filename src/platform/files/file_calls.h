@@ -1,7 +1,8 @@
 #pragma once
-// The system calls the file service is made of, behind one replaceable object: the real ones
-// by default; tests install their own (platform/sim/file_calls_sim.h) to see which calls the
-// service makes, in which order and at which file positions, or to make one of them fail.
+// The system calls the file service is made of, and the playlist saves besides it, behind one
+// replaceable object: the real ones by default; tests install their own
+// (platform/sim/file_calls_sim.h) to see which calls are made, in which order and at which file
+// positions, or to make one of them fail.
 //
 // Contract: every method has the POSIX call's meaning, result and errno. The calls in use are
 // read and swapped atomically from any thread; a swap should happen while the service has no
@@ -25,6 +26,8 @@ class FileCalls {
   // Data and the metadata needed to read it back (the file's size) reach the disk.
   virtual int Sync(int fd);
   virtual int Close(int fd);
+  // Puts the file at from in the place of the one at to, in one step.
+  virtual int Rename(const char* from, const char* to);
 };
 
 // nullptr puts the real calls back.

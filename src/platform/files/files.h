@@ -7,6 +7,7 @@
 //    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
 //    are written here, so a recorder's file can be watched growing. Share flags are accepted,
 //    so callers still say what they allow, and change nothing: POSIX files are always shared.
+//  - CreateFileA and WriteFile failing in a system call leave errno as that call set it.
 //  - WriteFile writes all of count bytes or fails: on failure it returns 0 and *written holds
 //    the bytes that did reach the file (a full disk part way through a block).
 //  - SetEndOfFile cuts the file at the current position (a short write's partial block).

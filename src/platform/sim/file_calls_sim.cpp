@@ -10,7 +10,7 @@ ssize_t RecordingFileCalls::Write(int fd, const void* buffer, std::size_t count)
   if (n > 0) {
     const auto* p = static_cast<const uint8_t*>(buffer);
     std::lock_guard lock(mutex_);
-    calls_.push_back({Call::kWrite, fd, position, std::vector<uint8_t>(p, p + n)});
+    calls_.push_back({Call::kWrite, fd, position, std::vector<uint8_t>(p, p + n), {}, {}});
   }
   return n;
 }
@@ -18,7 +18,14 @@ ssize_t RecordingFileCalls::Write(int fd, const void* buffer, std::size_t count)
 int RecordingFileCalls::Sync(int fd) {
   const int rc = FileCalls::Sync(fd);
   std::lock_guard lock(mutex_);
-  calls_.push_back({Call::kSync, fd, -1, {}});
+  calls_.push_back({Call::kSync, fd, -1, {}, {}, {}});
+  return rc;
+}
+
+int RecordingFileCalls::Rename(const char* from, const char* to) {
+  const int rc = FileCalls::Rename(from, to);
+  std::lock_guard lock(mutex_);
+  calls_.push_back({Call::kRename, -1, -1, {}, from, to});
   return rc;
 }
 
