@@ -48,19 +48,9 @@ CONF
       </dev/null 2>/dev/null
     (exec pipewire </dev/null >"$dir/pipewire.log" 2>&1) &
     echo $! >"$dir/pipewire.pid"
-    # A day of tone at half scale; the pipe paces sox to the graph's clock. The pipe is made
-    # as large as the system allows (about 12 s of tone), so that sox held up on a loaded
-    # machine never leaves the source without sound.
-    (exec python3 -c 'import fcntl, os, sys
-fd = os.open(sys.argv[1], os.O_WRONLY)
-try:
-    fcntl.fcntl(fd, 1031, int(open("/proc/sys/fs/pipe-max-size").read()))  # F_SETPIPE_SZ
-except OSError:
-    pass
-os.dup2(fd, 1)
-os.execvp(sys.argv[2], sys.argv[2:])' "$dir/sine.fifo" \
-      sox -q -D -n -r 44100 -c 1 -b 16 -e signed -t raw - synth 86400 sine 440 vol 0.5 \
-      2>/dev/null </dev/null) &
+    # A day of tone at half scale; the pipe paces sox to the graph's clock.
+    (exec sox -q -D -n -r 44100 -c 1 -b 16 -e signed -t raw - synth 86400 sine 440 vol 0.5 \
+      >"$dir/sine.fifo" 2>/dev/null </dev/null) &
     echo $! >"$dir/sine.pid"
     for _ in $(seq 1 50); do [ -S "$dir/pipewire-0" ] && break; sleep 0.05; done
     (exec wireplumber </dev/null >"$dir/wireplumber.log" 2>&1) &
