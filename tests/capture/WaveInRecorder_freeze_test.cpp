@@ -91,9 +91,10 @@ void RecordThroughAFreeze(int freezeSeconds) {
   // What the source made from the first block's first sample to the last block's last one.
   const double made = std::chrono::duration<double>(last - first).count() + double(firstBlock) / kRate;
   const double got = double(take.size()) / kRate;
-  // The first samples of a new stream come uneven (PipeWire's resampler settles for some
-  // hundreds of samples).
-  const auto splices = Splices(take, kRate / 20);
+  // The splices are counted from a second into the take, a second before the freeze: the
+  // first moments of a new stream, and on PipeWire of the tone's new link into the sink, come
+  // uneven, and are not what this test is about (the pulse and burst tests check a start).
+  const auto splices = Splices(take, kRate);
   std::printf("%d s freeze: %.3f s made, %.3f s in the take, %.3f s missing, %.3f s counted lost, "
               "%zu splices\n", freezeSeconds, made, got, made - got, lost, splices.size());
   for (std::size_t sp : splices) std::printf("  splice at %.3f s\n", double(sp) / kRate);
