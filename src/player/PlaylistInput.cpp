@@ -3,7 +3,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -34,9 +34,16 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
   const PlaylistEntries entries = DroppedEntries(paths);
   for (size_t i = 0; i < entries.paths.size(); ++i) {
-    AppendEntry(*lst_, entries.paths[i]);
-    AppendEntry(*lstPlay_, entries.names[i]);
+    lst_->Entries().Stage(entries.paths[i]);
+    lstPlay_->Entries().Stage(entries.names[i]);
   }
+  lst_->Entries().Commit();
+  lstPlay_->Entries().Commit();
+  if (entries.leftOut > 0)
+    ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,
+                                                           QStringLiteral("Melvora"),
+                                                           LineBreakLeftOutText(entries.leftOut),
+                                                           QMessageBox::Ok));
   return int(entries.paths.size());
 }
 

@@ -9,6 +9,10 @@ namespace melvora {
 namespace {
 
 void AddMediaFile(PlaylistEntries& entries, const std::string& path, const std::string& name) {
+  if (HoldsLineBreak(path)) {
+    ++entries.leftOut;
+    return;
+  }
   entries.paths.push_back(path);
   entries.names.push_back(name);
 }
@@ -30,10 +34,11 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
     struct stat st {};
     if (::stat(given.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      const auto listed = ListFolder(given);
+      const auto listed = ListFolder(given, FolderParts::kFiles);
       if (!listed) continue;
+      const FilePattern mediaFiles(media);
       for (const std::string& name : listed->files)
-        if (MatchesPattern(name, media)) AddMediaFile(entries, FullPath(given, name), name);
+        if (mediaFiles.Matches(name)) AddMediaFile(entries, FullPath(given, name), name);
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;

@@ -10,6 +10,9 @@
 //                                                        folders inside are not entered
 //   anything else (other files, missing paths)           nothing
 //
+// A media file whose path holds a line break is left out (HoldsLineBreak, player/Playlist.h)
+// and counted.
+//
 // Paths are the file system's bytes (see FolderListing.h). User-interface thread only; blocks
 // while it reads the folders and playlist files named.
 #include <QString>
@@ -26,6 +29,7 @@ QString PlaylistFilePattern();
 struct PlaylistEntries {
   std::vector<std::string> paths;
   std::vector<std::string> names;
+  int leftOut = 0;  // media files left out: their paths hold a line break
 };
 
 // The entries for paths, one after another in the order given.

@@ -10,9 +10,9 @@
 // has none), trailing spaces kept.
 //
 // A playlist lives in two lists of equal length: the full paths and the display names. The
-// QListWidget forms keep each entry's exact bytes beside its shown text, so a path that is not
-// valid UTF-8 (an old playlist written in another code page) is sent to the media service and
-// saved again byte for byte.
+// list box forms (EntryListView) keep each entry's exact bytes, so a path that is not valid
+// UTF-8 (an old playlist written in another code page) is sent to the media service and saved
+// again byte for byte.
 //
 // Every routine runs on the user-interface thread; a file is open only inside one call.
 #include <cstddef>
@@ -21,9 +21,12 @@
 #include <string_view>
 #include <vector>
 
-class QListWidget;
+class QString;
 
 namespace melvora {
+
+class EntryList;
+class EntryListView;
 
 // A line longer than this cannot name a file (the system's path limit): reading drops it, so it
 // never becomes an entry. The line is measured without its end of line.
@@ -31,6 +34,14 @@ inline constexpr std::size_t kMaxPlaylistLineBytes = 4096;
 // A playlist file larger than this is refused whole: nothing is read from it. A list of
 // thousands of entries stays far below it; a file this large is not a list someone made.
 inline constexpr std::size_t kMaxPlaylistFileBytes = std::size_t{16} * 1024 * 1024;
+
+// Whether text holds a CR or an LF. One line of a playlist file cannot hold such a path: written,
+// it would come back as two entries, neither naming the file. Such files are left out wherever
+// files are added, and the writer refuses them.
+bool HoldsLineBreak(std::string_view text);
+
+// What the windows say when files were left out because their names hold a line break.
+QString LineBreakLeftOutText(int count);
 
 // The text after the last "/" of a path; the whole text when it holds no "/".
 std::string DisplayName(const std::string& path);
@@ -47,7 +58,8 @@ void ReadPlaylist(const std::string& path,
 // pathList and the display name to nameList. Nothing is reported; existing entries always stay.
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
                   std::vector<std::string>& nameList);
-void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList);
+// The list box form shows the file's entries as one insertion in each list.
+void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList);
 
 // Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
 // The text goes to a temporary file in the same folder that is then renamed over the target, so
@@ -58,16 +70,24 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
 // truncated, written, flushed. True when the whole list reached the file; otherwise (the folder
 // is missing, nothing there can be written, the disk is full) false with the reason's errno in
 // *error when given, and an existing file keeps its old contents unless the in-place write
-// failed part way.
+// failed part way. A list with an entry that holds a line break (HoldsLineBreak) is not written
+// at all, with EILSEQ: split over two lines, the entry would be lost and two wrong ones made.
 bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
                   int* error = nullptr);
-bool SavePlaylist(const std::string& path, const QListWidget& list, int* error = nullptr);
+bool SavePlaylist(const std::string& path, const EntryListView& list, int* error = nullptr);
+// The same for count entries that entryAt gives by index, 0 to count-1.
+bool SavePlaylist(const std::string& path, size_t count,
+                  const std::function<std::string_view(size_t index)>& entryAt,
+                  int* error = nullptr);
+
+// Makes room in paths and names for the entries of the playlist file at path, read next.
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names);
 
 // Appends text as a new entry of list, keeping its exact bytes.
-void AppendEntry(QListWidget& list, std::string_view text);
+void AppendEntry(EntryListView& list, std::string_view text);
 
 // The exact bytes of entry index of list; the empty text when index names no entry (-1 for
 // nothing selected included).
-std::string EntryText(const QListWidget& list, int index);
+std::string EntryText(const EntryListView& list, int index);
 
 }  // namespace melvora

@@ -1,45 +1,55 @@
-// The QListWidget forms of the playlist routines.
-#include <QByteArray>
-#include <QListWidget>
-#include <QListWidgetItem>
-#include <QString>
-#include <memory>
+// The list box forms of the playlist routines.
+#include <sys/stat.h>
 
+#include <QString>
+#include <cstdint>
+
+#include "ui/EntryListView.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
-namespace {
-// Role that holds an entry's exact bytes beside its shown text.
-constexpr int kBytesRole = Qt::UserRole + 1;
-}  // namespace
 
-void AppendEntry(QListWidget& list, std::string_view text) {
-  auto item =
-      std::make_unique<QListWidgetItem>(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  item->setData(kBytesRole, QByteArray(text.data(), qsizetype(text.size())));
-  list.addItem(item.release());  // the list owns its items
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names) {
+  // The entries of a file are never longer than its text; one too large to read gets nothing.
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      uint64_t(st.st_size) > kMaxPlaylistFileBytes)
+    return;
+  paths.Reserve(size_t(st.st_size));
+  names.Reserve(size_t(st.st_size));
 }
 
-std::string EntryText(const QListWidget& list, int index) {
-  if (index < 0 || index >= list.count()) return {};
-  const QListWidgetItem* item = list.item(index);
-  QVariant bytes = item->data(kBytesRole);
-  QByteArray raw = bytes.isValid() ? bytes.toByteArray() : item->text().toUtf8();
-  return std::string(raw.constData(), size_t(raw.size()));
+void AppendEntry(EntryListView& list, std::string_view text) { list.Entries().Append(text); }
+
+std::string EntryText(const EntryListView& list, int index) {
+  return std::string(list.Entries().Text(index));
 }
 
-void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList) {
+void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList) {
+  EntryList& paths = pathList.Entries();
+  EntryList& names = nameList.Entries();
+  ReserveForPlaylist(path, paths, names);
   ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
-    AppendEntry(pathList, entry);
-    AppendEntry(nameList, name);
+    paths.Stage(entry);
+    names.Stage(name);
   });
+  paths.Commit();
+  names.Commit();
 }
 
-bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
-  std::vector<std::string> entries;
-  entries.reserve(size_t(list.count()));
-  for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  return SavePlaylist(path, entries, error);
+QString LineBreakLeftOutText(int count) {
+  if (count == 1)
+    return QStringLiteral("1 arquivo foi deixado de fora: o nome dele tem uma quebra de linha, "
+                          "que uma lista de reprodução não pode guardar.");
+  return QStringLiteral("%1 arquivos foram deixados de fora: os nomes deles têm quebras de "
+                        "linha, que uma lista de reprodução não pode guardar.")
+      .arg(count);
+}
+
+bool SavePlaylist(const std::string& path, const EntryListView& list, int* error) {
+  const EntryList& entries = list.Entries();
+  return SavePlaylist(
+      path, size_t(entries.count()), [&](size_t i) { return entries.Text(int(i)); }, error);
 }
 
 }  // namespace melvora

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -126,6 +126,29 @@ TEST_F(Drop, PathsNamedFromTheCurrentFolderBecomeFullPaths) {
   EXPECT_EQ(added, 3);
   EXPECT_EQ(Entries(player_->Lst()),
             (Texts{"/m/first.mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
+}
+
+TEST_F(Drop, FilesWhoseNamesHoldALineBreakAreLeftOutAndCounted) {
+  Write("cr\r.mp3", "x");
+  Write("album/lf\n.mp3", "x");
+  std::vector<QString> messages;
+  player_->SetMessageBoxHook([&](QMessageBox& box) { messages.push_back(box.text()); });
+  ASSERT_TRUE(DropOnPlaylist({Url("cr\r.mp3"), Url("one.mp3"), Url("album")}));
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/one.mp3", root_ + "/album/a.wma",
+                   root_ + "/album/B.Mp3", root_ + "/album/c.mp3"}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], LineBreakLeftOutText(2));
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("2 arquivos foram deixados de fora")));
+  // Saved and read again, the list is the one shown: nothing split.
+  const std::string saved = root_ + "/saved.m3u";
+  ASSERT_TRUE(SavePlaylist(saved, player_->Lst()));
+  std::vector<std::string> paths, names;
+  LoadPlaylist(saved, paths, names);
+  EXPECT_EQ(paths, Entries(player_->Lst()));
+  // A drop with nothing left out says nothing.
+  ASSERT_TRUE(DropOnPlaylist({Url("Two.WAV")}));
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace
