@@ -33,7 +33,9 @@ python3 "$root/scripts/check-layers.py" --graph "$root/build/layers/targets.dot"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 pipewire_leg() {
   if command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null; then
-    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server --output-on-failure -j"$jobs")
+    # pulseaudio_modules: tests that load PulseAudio's own test modules, absent from pipewire-pulse.
+    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server -LE pulseaudio_modules \
+                 --output-on-failure -j"$jobs")
   fi
 }
 pipewire_leg "$root/build"
