@@ -208,7 +208,9 @@ void adiciona::HandOver() {
   for (int i = 0; i < lstOrg_->count(); ++i) {
     // Each list is appended on its own, so a missing one does not stop the other.
     if (playerLst_) AppendEntry(*playerLst_, EntryText(*lstOrg_, i));
-    if (playerLstPlay_) AppendEntry(*playerLstPlay_, EntryText(*lstFiles_, i));
+    if (playerLstPlay_)
+      AppendEntry(*playerLstPlay_, EntryText(*lstFiles_, i), EntryTitle(*lstFiles_, i),
+                  EntryRefusal(*lstFiles_, i));
   }
   close();
 }

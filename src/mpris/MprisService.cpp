@@ -24,6 +24,17 @@ QString FromBytes(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
+// The title of the entry at path: what its list file called it when the selected entry is the
+// one open (the transport plays the selection), else its file name.
+std::string TitleOf(const PlayerWindow& player, const std::string& path) {
+  const int selected = player.SelectedIndex();
+  if (selected >= 0 && player.EntryPath(selected) == path) {
+    std::string title = player.EntryTitle(selected);
+    if (!title.empty()) return title;
+  }
+  return DisplayName(path);
+}
+
 }  // namespace
 
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.melvora");
@@ -95,7 +106,7 @@ QVariantMap MprisService::Metadata() const {
                   QVariant::fromValue(QDBusObjectPath(
                       QStringLiteral("/org/melvora/Melvora/Track/%1").arg(opened_))));
   const std::string& path = t.CurrentPath();
-  metadata.insert(QStringLiteral("xesam:title"), FromBytes(DisplayName(path)));
+  metadata.insert(QStringLiteral("xesam:title"), FromBytes(TitleOf(player_, path)));
   if (!path.empty() && path.front() == '/')
     metadata.insert(QStringLiteral("xesam:url"),
                     QUrl::fromLocalFile(FromBytes(path)).toString(QUrl::FullyEncoded));

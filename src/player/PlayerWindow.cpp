@@ -94,6 +94,8 @@ int PlayerWindow::EntryCount() const { return lstPlay_->count(); }
 
 std::string PlayerWindow::EntryPath(int index) const { return EntryText(*lst_, index); }
 
+std::string PlayerWindow::EntryTitle(int index) const { return melvora::EntryTitle(*lstPlay_, index); }
+
 int PlayerWindow::SelectedIndex() const {
   const QList<QListWidgetItem*> selected = lstPlay_->selectedItems();
   return selected.isEmpty() ? -1 : lstPlay_->row(selected.front());
@@ -119,17 +121,22 @@ std::string PlayerWindow::NamedPlaylistFile(const std::string& name) const {
 void PlayerWindow::SaveList(const std::string& path) {
   int error = 0;
   if (SavePlaylist(path, *lst_, &error)) return;
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
-                                           SaveFailureText(path, error), QMessageBox::Ok);
+  ShowMessage(saveFailureBox_,
+              std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
+                                            SaveFailureText(path, error), QMessageBox::Ok));
+}
+
+void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
+                               std::unique_ptr<QMessageBox> box) {
   if (messageBoxHook_) {
     messageBoxHook_(*box);
     return;
   }
-  saveFailureBox_ = std::move(box);
-  saveFailureBox_->setWindowModality(Qt::NonModal);
-  saveFailureBox_->show();
-  saveFailureBox_->raise();
-  saveFailureBox_->activateWindow();
+  slot = std::move(box);
+  slot->setWindowModality(Qt::NonModal);
+  slot->show();
+  slot->raise();
+  slot->activateWindow();
 }
 
 void PlayerWindow::OnDeletar() {

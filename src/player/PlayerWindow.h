@@ -82,10 +82,13 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   int SelectedIndex() const override;
   void SelectIndex(int index) override;
   std::string EntryPath(int index) const override;
+  // The title the entry's list file gave it (UTF-8); empty when it gave none.
+  std::string EntryTitle(int index) const;
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (ui/DroppedFiles.h). Returns the number of entries added.
+  // (ui/DroppedFiles.h). What was left out is said once, in a message box. Returns the number
+  // of entries added.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -144,6 +147,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void OnSobre();
   // Saves Lst to path; a save that fails is told in a message box.
   void SaveList(const std::string& path);
+  // Shows box without blocking: kept in slot until the next one (or handed to the hook).
+  void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
@@ -188,6 +193,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // end the session asked for. Shown, it keeps the program running until the user has read
   // it; an end that closes every window closes it too.
   std::unique_ptr<QMessageBox> saveFailureBox_;
+  // The message that files were left out of a drop, shown the same way.
+  std::unique_ptr<QMessageBox> leftOutBox_;
 };
 
 }  // namespace melvora

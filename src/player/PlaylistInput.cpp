@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -35,8 +36,13 @@ int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
   const PlaylistEntries entries = DroppedEntries(paths);
   for (size_t i = 0; i < entries.paths.size(); ++i) {
     AppendEntry(*lst_, entries.paths[i]);
-    AppendEntry(*lstPlay_, entries.names[i]);
+    AppendEntry(*lstPlay_, entries.names[i], entries.titles[i], entries.refusals[i]);
   }
+  const QString leftOut = LeftOutText(entries);
+  if (!leftOut.isEmpty())
+    ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,
+                                                           QStringLiteral("Melvora"), leftOut,
+                                                           QMessageBox::Ok));
   return int(entries.paths.size());
 }
 

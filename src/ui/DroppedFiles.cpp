@@ -2,25 +2,39 @@
 
 #include <sys/stat.h>
 
+#include <QStringList>
+
 #include "ui/FolderListing.h"
+#include "ui/MediaTypes.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
 
-void AddMediaFile(PlaylistEntries& entries, const std::string& path, const std::string& name) {
-  entries.paths.push_back(path);
-  entries.names.push_back(name);
+void AddEntry(PlaylistEntries& entries, std::string path, std::string name,
+              std::string title = {}, std::string refusal = {}) {
+  entries.paths.push_back(std::move(path));
+  entries.names.push_back(std::move(name));
+  entries.titles.push_back(std::move(title));
+  entries.refusals.push_back(std::move(refusal));
+}
+
+void Count(PlaylistEntries::LeftOut& leftOut, const std::string& path) {
+  if (leftOut.count++ == 0) leftOut.first = path;
+}
+
+QString Line(const PlaylistEntries::LeftOut& leftOut, const QString& one, const QString& many) {
+  const QString name = ShownText(DisplayName(leftOut.first));
+  return (leftOut.count == 1 ? one : many.arg(leftOut.count)) + QStringLiteral(" (%1").arg(name) +
+         (leftOut.count > 1 ? QStringLiteral(", …)") : QStringLiteral(")"));
 }
 
 }  // namespace
 
-QString MediaFilePattern() { return QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi"); }
-QString PlaylistFilePattern() { return QStringLiteral("*.m3u"); }
+QString MediaFilePattern() { return QString::fromStdString(MediaFilePatternText()); }
+QString PlaylistFilePattern() { return QString::fromStdString(ListFilePatternText()); }
 
 PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
-  const QString media = MediaFilePattern();
-  const QString playlists = PlaylistFilePattern();
   PlaylistEntries entries;
   for (const std::string& named : paths) {
     if (named.empty()) continue;
@@ -28,22 +42,57 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
     const std::string given = AbsoluteFolder(named);
     // A link counts as what it points to, as in the add-files window's lists.
     struct stat st {};
-    if (::stat(given.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      const auto listed = ListFolder(given);
-      if (!listed) continue;
-      for (const std::string& name : listed->files)
-        if (MatchesPattern(name, media)) AddMediaFile(entries, FullPath(given, name), name);
+    if (::stat(given.c_str(), &st) != 0) {
+      Count(entries.missing, given);
       continue;
     }
-    if (!S_ISREG(st.st_mode)) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const auto listed = ListFolder(given);
+      if (!listed) {
+        Count(entries.unreadable, given);
+        continue;
+      }
+      for (const std::string& name : listed->files)
+        if (IsMediaFileName(name)) AddEntry(entries, FullPath(given, name), name);
+      continue;
+    }
     const std::string name = DisplayName(given);
-    if (MatchesPattern(name, playlists))
-      LoadPlaylist(given, entries.paths, entries.names);
-    else if (MatchesPattern(name, media))
-      AddMediaFile(entries, given, name);
+    if (!S_ISREG(st.st_mode)) {
+      Count(entries.otherKind, given);
+    } else if (IsListFileName(name)) {
+      std::vector<ListEntry> read;
+      if (!ReadPlaylistEntries(given, read)) Count(entries.unreadable, given);
+      for (ListEntry& entry : read)
+        AddEntry(entries, std::move(entry.path), std::move(entry.name), std::move(entry.title),
+                 std::move(entry.refusal));
+    } else if (IsMediaFileName(name)) {
+      AddEntry(entries, given, name);
+    } else {
+      Count(entries.otherKind, given);
+    }
   }
   return entries;
+}
+
+QString LeftOutText(const PlaylistEntries& entries) {
+  const int total = entries.missing.count + entries.otherKind.count + entries.unreadable.count;
+  if (total == 0) return {};
+  QStringList lines;
+  lines << (total == 1 ? QStringLiteral("1 item não foi adicionado à lista:")
+                       : QStringLiteral("%1 itens não foram adicionados à lista:").arg(total));
+  if (entries.otherKind.count > 0)
+    lines << Line(entries.otherKind,
+                  QStringLiteral("1 não é um arquivo de áudio, de vídeo ou uma lista que o "
+                                 "Melvora abra"),
+                  QStringLiteral("%1 não são arquivos de áudio, de vídeo ou listas que o "
+                                 "Melvora abra"));
+  if (entries.missing.count > 0)
+    lines << Line(entries.missing, QStringLiteral("1 não foi encontrado"),
+                  QStringLiteral("%1 não foram encontrados"));
+  if (entries.unreadable.count > 0)
+    lines << Line(entries.unreadable, QStringLiteral("1 não pôde ser lido"),
+                  QStringLiteral("%1 não puderam ser lidos"));
+  return lines.join(QStringLiteral("\n• "));
 }
 
 }  // namespace melvora

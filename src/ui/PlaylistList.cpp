@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPalette>
 #include <QString>
 #include <memory>
 
@@ -9,15 +10,46 @@
 
 namespace melvora {
 namespace {
-// Role that holds an entry's exact bytes beside its shown text.
+// Roles that hold an entry's exact bytes beside its shown text, and what its list file said of
+// it (UTF-8).
 constexpr int kBytesRole = Qt::UserRole + 1;
+constexpr int kTitleRole = Qt::UserRole + 2;
+constexpr int kRefusalRole = Qt::UserRole + 3;
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string RoleText(const QListWidget& list, int index, int role) {
+  if (index < 0 || index >= list.count()) return {};
+  const QByteArray bytes = list.item(index)->data(role).toByteArray();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
 }  // namespace
 
-void AppendEntry(QListWidget& list, std::string_view text) {
-  auto item =
-      std::make_unique<QListWidgetItem>(QString::fromUtf8(text.data(), qsizetype(text.size())));
+void AppendEntry(QListWidget& list, std::string_view text, std::string_view title,
+                 std::string_view refusal) {
+  auto item = std::make_unique<QListWidgetItem>(FromUtf8(text));
   item->setData(kBytesRole, QByteArray(text.data(), qsizetype(text.size())));
+  if (!title.empty()) {
+    item->setData(kTitleRole, QByteArray(title.data(), qsizetype(title.size())));
+    item->setToolTip(FromUtf8(title));
+  }
+  if (!refusal.empty()) {
+    item->setData(kRefusalRole, QByteArray(refusal.data(), qsizetype(refusal.size())));
+    item->setToolTip(FromUtf8(refusal));
+    item->setForeground(list.palette().brush(QPalette::Disabled, QPalette::Text));
+  }
   list.addItem(item.release());  // the list owns its items
+}
+
+std::string EntryTitle(const QListWidget& list, int index) {
+  return RoleText(list, index, kTitleRole);
+}
+
+std::string EntryRefusal(const QListWidget& list, int index) {
+  return RoleText(list, index, kRefusalRole);
 }
 
 std::string EntryText(const QListWidget& list, int index) {
@@ -29,10 +61,12 @@ std::string EntryText(const QListWidget& list, int index) {
 }
 
 void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList) {
-  ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
-    AppendEntry(pathList, entry);
-    AppendEntry(nameList, name);
-  });
+  std::vector<ListEntry> entries;
+  ReadPlaylistEntries(path, entries);
+  for (const ListEntry& entry : entries) {
+    AppendEntry(pathList, entry.path);
+    AppendEntry(nameList, entry.name, entry.title, entry.refusal);
+  }
 }
 
 bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {

@@ -154,7 +154,9 @@ TEST_F(AddFiles, ControlsStandAtTheirPlacesWithTheirCaptionsFontsAndColours) {
     }
   }
   EXPECT_TRUE(w.LstOrg().isHidden());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi"));
+  EXPECT_EQ(w.File1().Pattern(),
+            QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi;*.ogg;*.oga;*.opus;*.flac;"
+                           "*.m4a;*.aac;*.mka;*.webm;*.mkv;*.mp4"));
 
   // The designed faces resolve to their installed metric-compatible families.
   const struct {
@@ -290,7 +292,7 @@ TEST_F(AddFiles, CarregaOpensThePlaylistsFolderAndAddingAllExpandsEveryPlaylistI
   adiciona& w = Window();
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.isModal());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u"));
+  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u;*.m3u8;*.pls;*.xspf"));
   EXPECT_EQ(w.File1().Path(), lists_);
   EXPECT_EQ(Entries(w.File1()), (Texts{"A.M3U", "b.m3u", "c.m3u"}));
   EXPECT_EQ(w.Dir1().Path(), music_);  // the folder list stays where it was
@@ -318,7 +320,7 @@ TEST_F(AddFiles, CarregaWithoutAPlaylistsFolderStillShowsTheWindowInPlaylistMode
   Press("carrega_lista");
   adiciona& w = Window();
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u"));
+  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u;*.m3u8;*.pls;*.xspf"));
   EXPECT_EQ(w.File1().Path(), music_);
   EXPECT_EQ(w.File1().count(), 0);
 }
