@@ -347,6 +347,33 @@ TEST_F(AddFiles, HandOverAppendsEveryCollectedEntryToThePlayerEvenWithNoneSelect
   EXPECT_EQ(Window().LstFiles().count(), 0);
 }
 
+TEST_F(AddFiles, CarregaListsEveryListFormAndHandsOverTheirTitles) {
+  Write(music_ + "/e.flac", "x");
+  Write(lists_ + "/d.pls", "[playlist]\r\nFile1=../music/e.flac\r\nTitle1=Faixa E\r\n");
+  Write(lists_ + "/e.XSPF", "<playlist><trackList><track><location>../music/A.MP3</location>"
+                            "<title>Faixa A</title></track></trackList></playlist>");
+  Write(lists_ + "/f.m3u8", "#EXTM3U\n#EXTINF:2,Faixa C\nhttp://radio.example/c\n");
+  Press("carrega_lista");
+  adiciona& w = Window();
+  EXPECT_EQ(Entries(w.File1()), (Texts{"A.M3U", "b.m3u", "c.m3u", "d.pls", "e.XSPF", "f.m3u8"}));
+  for (int row : {3, 4, 5}) DoubleClickFile(w, row);
+  ClickButton(w, "arquivos_sel");
+  EXPECT_EQ(Entries(Player().Lst()),
+            (Texts{"/m/first.mp3", music_ + "/e.flac", music_ + "/A.MP3", "http://radio.example/c"}));
+  EXPECT_EQ(Entries(Player().LstPlay()), (Texts{"first.mp3", "e.flac", "A.MP3", "c"}));
+  EXPECT_EQ(Player().EntryTitle(1), "Faixa E");
+  EXPECT_EQ(Player().EntryTitle(2), "Faixa A");
+  EXPECT_EQ(Player().LstPlay().item(2)->toolTip(), QStringLiteral("Faixa A"));
+  // The address came over refused, its reason shown.
+  EXPECT_EQ(Player().EntryTitle(3), "Faixa C");
+  EXPECT_FALSE(EntryRefusal(Player().LstPlay(), 3).empty());
+  EXPECT_EQ(Player().LstPlay().item(3)->toolTip().toStdString(), EntryRefusal(Player().LstPlay(), 3));
+
+  // "Carregar" lists the added media kinds.
+  Press("carrega");
+  EXPECT_EQ(Entries(Window().File1()), (Texts{"A.MP3", "b.Wav", "c.mp3", "e.flac"}));
+}
+
 TEST_F(AddFiles, AnEmptyHandOverOnlyClosesAndCancelDropsWhatWasCollected) {
   Press("carrega");
   ClickButton(Window(), "arquivos_sel");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -126,6 +127,68 @@ TEST_F(Drop, PathsNamedFromTheCurrentFolderBecomeFullPaths) {
   EXPECT_EQ(added, 3);
   EXPECT_EQ(Entries(player_->Lst()),
             (Texts{"/m/first.mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
+}
+
+// Every kind the engine plays, and the lists other players write, come in by drop; what does
+// not is said once, with how many and why.
+TEST_F(Drop, TheAddedKindsAndListsComeInAndWhatIsLeftOutIsSaidOnce) {
+  fs::create_directories(root_ + "/more");
+  for (const char* name : {"a.flac", "b.OPUS", "c.mkv", "more/d.ogg", "more/e.m4a",
+                           "more/cover.jpg", "more/f.webm", "notes.doc"})
+    Write(name, "x");
+  Write("radio.pls", "[playlist]\nFile1=a.flac\nTitle1=Faixa A\nFile2=http://radio.example/x\n");
+  Write("l.xspf", "<playlist><trackList><track><location>more/d.ogg</location>"
+                  "<title>Dê</title></track></trackList></playlist>");
+  std::vector<QString> said;
+  player_->SetMessageBoxHook([&](QMessageBox& box) { said.push_back(box.text()); });
+  ASSERT_TRUE(DropOnPlaylist({Url("a.flac"), Url("b.OPUS"), Url("readme.txt"), Url("c.mkv"),
+                              Url("more"), Url("radio.pls"), Url("l.xspf"), Url("gone.aac"),
+                              Url("notes.doc")}));
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/a.flac", root_ + "/b.OPUS", root_ + "/c.mkv",
+                   root_ + "/more/d.ogg", root_ + "/more/e.m4a", root_ + "/more/f.webm",
+                   root_ + "/a.flac", "http://radio.example/x", root_ + "/more/d.ogg"}));
+  EXPECT_EQ(Entries(player_->LstPlay()),
+            (Texts{"first.mp3", "a.flac", "b.OPUS", "c.mkv", "d.ogg", "e.m4a", "f.webm", "a.flac",
+                   "x", "d.ogg"}));
+  // The lists' titles go with their entries; the address is greyed with its reason.
+  EXPECT_EQ(EntryTitle(player_->LstPlay(), 7), "Faixa A");
+  EXPECT_EQ(player_->EntryTitle(9), "Dê");
+  EXPECT_EQ(player_->LstPlay().item(7)->toolTip(), QStringLiteral("Faixa A"));
+  EXPECT_EQ(EntryTitle(player_->LstPlay(), 1), "");
+  EXPECT_FALSE(EntryRefusal(player_->LstPlay(), 8).empty());
+  EXPECT_EQ(player_->LstPlay().item(8)->toolTip().toStdString(), EntryRefusal(player_->LstPlay(), 8));
+  EXPECT_TRUE(EntryRefusal(player_->LstPlay(), 7).empty());
+  // One message for the three left out (the folder's picture is no loss), with the reasons.
+  ASSERT_EQ(said.size(), 1u);
+  const QString text = said.front();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("3 itens não foram adicionados"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("2 não são arquivos de áudio, de vídeo ou listas")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("readme.txt"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1 não foi encontrado (gone.aac)"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("cover"))) << text.toStdString();
+
+  // A drop that leaves nothing out says nothing.
+  ASSERT_TRUE(DropOnPlaylist({Url("a.flac")}));
+  EXPECT_EQ(said.size(), 1u);
+}
+
+TEST_F(Drop, TheCommandLineTakesTheAddedKindsAndListsNamedFromAnotherFolder) {
+  fs::create_directories(root_ + "/lists");
+  fs::create_directories(root_ + "/work");
+  Write("a.flac", "x");
+  Write("lists/mix.m3u", "#EXTM3U\r\n#EXTINF:4,Um\r\n../a.flac\r\n..\\one.mp3\r\n");
+  Write("lists/mix.pls", "[playlist]\r\nFile1=../Two.WAV\r\n");
+  const fs::path previous = fs::current_path();
+  fs::current_path(root_ + "/work");
+  const int added = player_->AddPaths({"../a.flac", "../lists/mix.m3u", "../lists/mix.pls"});
+  fs::current_path(previous);
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(Entries(player_->Lst()), (Texts{"/m/first.mp3", root_ + "/a.flac", root_ + "/a.flac",
+                                            root_ + "/one.mp3", root_ + "/Two.WAV"}));
+  EXPECT_EQ(player_->EntryTitle(2), "Um");
+  EXPECT_EQ(player_->EntryTitle(3), "");
 }
 
 }  // namespace
