@@ -273,6 +273,13 @@ void ForEachLine(std::string_view text, LineFn line) {
   if (start < text.size()) line(text.substr(start));
 }
 
+// Adds entry unless its path is too long to name a file: a relative line joined to its folder,
+// or Windows-1252 text re-read as UTF-8, can grow past what one line of a list may hold.
+void Keep(std::vector<ListEntry>& entries, ListEntry entry) {
+  if (entry.path.size() > kMaxPlaylistLineBytes) return;
+  entries.push_back(std::move(entry));
+}
+
 // The text of an "#EXTINF:<seconds>[ attributes],<title>" line after its first comma outside
 // double quotes (attributes such as tvg-name="a, b" may hold commas).
 std::string_view ExtinfTitle(std::string_view line) {
@@ -303,7 +310,7 @@ std::vector<ListEntry> ParseM3u(std::string_view text, const std::string& folder
     ListEntry entry = EntryFor(trimmed, untrimmed, folder, reencode);
     entry.title = std::move(title);
     title.clear();
-    entries.push_back(std::move(entry));
+    Keep(entries, std::move(entry));
   });
   return entries;
 }
@@ -348,7 +355,7 @@ std::vector<ListEntry> ParsePls(std::string_view text, const std::string& folder
     if (item.file.empty()) continue;  // a title without its file
     ListEntry entry = EntryFor(item.file, item.untrimmed, folder, true);
     entry.title = std::move(item.title);
-    entries.push_back(std::move(entry));
+    Keep(entries, std::move(entry));
   }
   return entries;
 }
@@ -396,7 +403,7 @@ std::vector<ListEntry> ParseXspf(std::string_view text, const std::string& folde
         entry.name = NameOf(entry.path);
       }
       entry.title = std::move(title);
-      entries.push_back(std::move(entry));
+      Keep(entries, std::move(entry));
     }
   }
   return entries;

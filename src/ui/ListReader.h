@@ -19,10 +19,14 @@
 //     "localhost"); any other "scheme://" address is kept as written and refused, with the
 //     reason, since the media service opens local files only.
 //   - An entry not starting with "/" is relative to the list's folder.
-//   - A line that is not valid UTF-8 is Windows-1252 text (what Windows programs wrote), and
-//     backslashes in a relative entry are folder separators, unless a file has the name just as
-//     written: a name the file system holds in other bytes still finds its file. ".m3u8" and
-//     ".xspf" are UTF-8 by definition and are not re-read.
+//   - A relative line that is not valid UTF-8 is Windows-1252 text (what Windows programs
+//     wrote), and backslashes in a relative entry are folder separators, unless a file has the
+//     name just as written: a name the file system holds in other bytes still finds its file.
+//     An absolute path (what a program here wrote, in the file system's bytes) is re-read only
+//     when that names a file and the bytes as written do not. ".m3u8" and ".xspf" are UTF-8
+//     by definition and are not re-read.
+//   - An entry whose path comes out longer than kMaxPlaylistLineBytes (joined to its folder, or
+//     re-read) names no file and is none.
 //   - "." and ".." steps are taken out of the text when the shorter path names the same file
 //     (through a link they may not).
 // The program's own lists (absolute paths in the file system's bytes) read back unchanged.

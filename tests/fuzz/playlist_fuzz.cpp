@@ -1,5 +1,6 @@
-// Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file. It is
-// loaded, the entries are saved to another file and that file is loaded again. Checks:
+// Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file, read as
+// PLS when it starts with "[", XSPF when it starts with "<", else M3U (the file keeps every byte). It is loaded, the entries are
+// saved to another file and that file is loaded again. Checks:
 //  - both loads give as many display names as path entries;
 //  - no path entry holds a line end or starts with a space or a tab; each is absolute,
 //    or an address the reader refused; each display name is the text after the path's last
@@ -8,8 +9,8 @@
 //    path ending in spaces or tabs (a decoded address) whose file is not there comes back
 //    without them, as every line is trimmed;
 //  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
-//  - nothing longer than the reader's limits is kept: no entry above kMaxPlaylistLineBytes
-//    beyond the list's folder, and the same bytes in a file grown past kMaxPlaylistFileBytes (a
+//  - nothing longer than the reader's limits is kept: no entry or name above
+//    kMaxPlaylistLineBytes (also once joined to the list's folder), and the same bytes in a file grown past kMaxPlaylistFileBytes (a
 //    sparse tail, so the run stays cheap) give no entry at all.
 #include <unistd.h>
 
@@ -31,7 +32,8 @@ using melvora::fuzz::ReadAll;
 
 const melvora::fuzz::TempFolder& Folder() {
   static const melvora::fuzz::TempFolder folder("playlist",
-                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
+                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u",
+                                                 "in.pls", "in.xspf"});
   return folder;
 }
 
@@ -50,7 +52,8 @@ std::string Entry(const std::vector<std::string>& list, std::size_t i) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string& in = Folder().file(0);
+  const char first = size == 0 ? '\0' : char(data[0]);
+  const std::string& in = Folder().file(first == '[' ? 4 : first == '<' ? 5 : 0);
   const std::string& out = Folder().file(1);
   const std::string& again = Folder().file(2);
   WriteAll(in, data, size);
@@ -60,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<std::string> paths, names;
   LoadPlaylist(in, paths, names);
   FUZZ_CHECK(paths.size() == names.size() && paths.size() == read.size(), "first load");
-  // Relative entries are joined to the folder of the list.
-  const std::size_t longest = melvora::kMaxPlaylistLineBytes + in.size() + 1;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
     FUZZ_CHECK(p == read[i].path && names[i] == read[i].name, Entry(paths, i) + " read twice");
-    FUZZ_CHECK(!p.empty() && p.size() <= longest, Entry(paths, i) + " is empty or too long");
+    FUZZ_CHECK(!p.empty() && p.size() <= melvora::kMaxPlaylistLineBytes &&
+                   names[i].size() <= melvora::kMaxPlaylistLineBytes,
+               Entry(paths, i) + " is empty or longer than a line may be");
     FUZZ_CHECK(p.find_first_of("\r\n") == std::string::npos, Entry(paths, i) + " holds a line end");
     // Only a decoded file address may end in a space or a tab (a file may be named so).
     FUZZ_CHECK(p.front() != ' ' && p.front() != '\t', Entry(paths, i) + " starts with a space");

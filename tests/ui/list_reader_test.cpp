@@ -124,6 +124,8 @@ TEST_F(ListReader, M3uLinesReadIntoTheFilesTheyName) {
        {{root_ + "/lists/back\\slash.mp3", "back\\slash.mp3"}}},
       {"blank lines skipped, spaces and tabs trimmed", "\t/abs/a.mp3\t \r\n\r\n \t \r\n  sub/06.mp3\n",
        {{"/abs/a.mp3", "a.mp3"}, {root_ + "/lists/sub/06.mp3", "06.mp3"}}},
+      {"an entry too long for a path once joined to the folder is none",
+       std::string(kMaxPlaylistLineBytes - 8, 'x') + "\n/abs/a.mp3\n", {{"/abs/a.mp3", "a.mp3"}}},
       {"every case in one list",
        "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:5,Alpha\r\n../media/01 Alpha.mp3\t\r\n\r\n"
        "#EXTINF:7,Bravo\r\n..\\media\\02 Bravo.wav\r\n../media/03 Can\xE7\xE3o.ogg\r\n" +
