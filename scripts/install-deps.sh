@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Melvora needs to build, run, test and benchmark.
 # This is the only place the package list lives. It asks apt only when something is missing.
+#   scripts/install-deps.sh            what building, running and testing need
+#   scripts/install-deps.sh package    that, and the tools that build and check the Debian
+#                                      package (scripts/package-deb.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -28,13 +31,22 @@ PACKAGES=(
   python3
   # the program's icon drawn as SVG at build time; the desktop entry's checker
   qt6-svg-dev desktop-file-utils
-  # a private session bus for the media-keys tests
-  dbus-daemon dbus-bin
+  # a private session bus for the media-keys tests, and real clients of it (gdbus, playerctl)
+  dbus-daemon dbus-bin libglib2.0-bin playerctl
   # a real display for the smoke test and screenshots
   xvfb xauth
   # fonts metric-compatible with Times New Roman, Courier New, Arial/MS Sans Serif, Tahoma
   fonts-liberation fonts-dejavu-core
+  # a window manager on the virtual display, for the tests of decorations and placement
+  openbox x11-utils
+  # the Debian package's dependencies (dpkg-shlibdeps) and its metainfo checker
+  dpkg-dev appstream
 )
+
+# The package checker is large and only the package script and its test use it.
+if [ "${1:-}" = "package" ]; then
+  PACKAGES+=(lintian)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

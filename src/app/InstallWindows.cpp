@@ -1,5 +1,7 @@
 #include "app/InstallWindows.h"
 
+#include <utility>
+
 #include "filepicker/InstallAddFiles.h"
 #include "player/PlayerWindow.h"
 #include "recorder/InstallRecorder.h"
@@ -7,8 +9,8 @@
 
 namespace melvora {
 
-void InstallWindows(PlayerWindow& player) {
-  InstallAddFiles(player);
+void InstallWindows(PlayerWindow& player, std::shared_ptr<FolderMemory> folders) {
+  InstallAddFiles(player, std::move(folders));
   InstallRecorder(player);
   InstallScope(player);
 }

@@ -11,10 +11,16 @@
 #include <clocale>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/InstallWindows.h"
+#include "app/InstanceHandOver.h"
+#include "app/OpenFiles.h"
+#include "app/WindowManagerHints.h"
+#include "filepicker/FolderMemory.h"
 #include "mpris/MprisService.h"
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
@@ -53,6 +59,7 @@ struct SocketPair {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = melvora::AnswerCommandLine(argc, argv)) return *answered;
   QApplication app(argc, argv);
   // libmpv refuses to create a player unless numbers are formatted the C way; Qt has just set
   // the locale from the environment. User-facing numbers are formatted with QLocale instead.
@@ -69,8 +76,20 @@ int main(int argc, char** argv) {
   // Every window and message box carries the program's icon unless it sets its own.
   QApplication::setWindowIcon(melvora::ProgramIcon());
 
+  // Qt has taken its own options out of argv already.
+  const std::vector<std::string> files = melvora::FileArguments(argc, argv);
+  // One player per session: a later start hands its files to the running one and ends here,
+  // before it has read or can write the playlist.
+  melvora::InstanceClaim instance = melvora::InstanceClaim::Claim(files);
+  if (instance.handedOver) return 0;
+
+  // Decorations and outer sizes as a real window manager should frame the windows.
+  melvora::WindowManagerHints windowManagerHints;
+
   melvora::PlayerWindow window;
-  melvora::InstallWindows(window);
+  // The add-files window opens where the user last was, run after run.
+  melvora::InstallWindows(
+      window, std::make_shared<melvora::FolderMemory>(melvora::FolderMemory::DefaultFile()));
   // Media keys and the desktop's sound menu; without a session bus the program runs without.
   // Destroyed before the window it refers to.
   const std::unique_ptr<melvora::MprisService> mpris = melvora::MprisService::Attach(window);
@@ -101,17 +120,18 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
   }
 
+  if (instance.receiver)
+    instance.receiver->SetHandler([&window](const std::vector<std::string>& handed) {
+      melvora::OpenFiles(window, handed);
+      melvora::BringToFront(window);
+    });
+
   window.show();
-  // Files opened with the program (the desktop's "Open with", the command line) join the
-  // playlist as dropped files do, and the first of them plays. Qt has taken its own options
-  // out of argv already.
-  std::vector<std::string> files(argv + 1, argv + argc);
-  const int firstAdded = window.EntryCount();
-  if (window.AddPaths(files) > 0) {
-    window.SelectIndex(firstAdded);
-    window.Transport().PlayAction(0);
-  }
+  // Files opened with the program (the desktop's "Open with", the command line).
+  melvora::OpenFiles(window, files);
   const int result = app.exec();
+  // Files that come in from here on wait; the name goes with the process.
+  if (instance.receiver) instance.receiver->SetHandler(nullptr);
   // An end that came past the window (the loop told to quit) still saves the playlist.
   window.Sair();
   melvora::platform::closeAllMediaDevices();

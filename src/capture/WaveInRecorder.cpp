@@ -11,7 +11,8 @@ using namespace platform;
 WaveInRecorder::WaveInRecorder() : subclasser_("WaveInRecorder", this) {}
 
 WaveInRecorder::~WaveInRecorder() {
-  if (IsRecording()) StopRecord();
+  // The owner may be half gone by now: nothing more is handed to it.
+  if (IsRecording()) Stop(false);
   if (Mixer_ != 0) {
     mixerClose(Mixer_);
     Mixer_ = 0;
@@ -78,6 +79,8 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   buffers_.clear();
   buffers_.resize(static_cast<std::size_t>(count));
   refused_.assign(static_cast<std::size_t>(count), false);
+  queued_.assign(static_cast<std::size_t>(count), false);
+  nextSlot_ = 0;
   ++run_;
 
   // The hidden window the device posts MM_WIM_DATA to, intercepted for this recorder.
@@ -129,14 +132,23 @@ bool WaveInRecorder::StartRecord(int32_t rate, int16_t channels) {
   }
 
   // The whole ring is queued, in slot order.
-  for (auto& b : buffers_) waveInAddBuffer(WaveIn_, &b.Header, sizeof(WAVEHDR));
+  for (std::size_t i = 0; i < buffers_.size(); ++i)
+    queued_[i] = waveInAddBuffer(WaveIn_, &buffers_[i].Header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR;
   return true;
 }
 
 bool WaveInRecorder::StopRecord() {
+  // From inside a handler the rest is not handed over: that would run the handler inside
+  // itself, and the handler that stops wants the run to end where it is.
+  return Stop(!delivering_);
+}
+
+bool WaveInRecorder::Stop(bool deliver) {
   if (WaveIn_ != 0) {
-    waveInStop(WaveIn_);
-    waveInReset(WaveIn_);
+    waveInStop(WaveIn_);   // the buffer being filled comes back with what it holds
+    waveInReset(WaveIn_);  // and every other queued one, empty
+    // A handler that stopped (or stopped and restarted) the run itself has finished it.
+    if (deliver && !DeliverReturned()) return true;
     lostBytes_ = waveInLostBytes(WaveIn_);  // the run's figure outlives its device
     for (auto& b : buffers_) waveInUnprepareHeader(WaveIn_, &b.Header, sizeof(WAVEHDR));
     waveInClose(WaveIn_);
@@ -144,6 +156,44 @@ bool WaveInRecorder::StopRecord() {
   }
   ReleaseNotifyWindow();
   return true;
+}
+
+bool WaveInRecorder::DeliverReturned() {
+  // The device hands buffers back in the order they were queued, and each delivered slot is
+  // queued again at once, so the oldest slot still at the device is the one after the last
+  // delivered, and the others follow it round the ring. Those whose notification is still on
+  // its way and the one the stop cut short hold sound; the rest came back empty.
+  const uint64_t run = run_;
+  const HWAVEIN device = WaveIn_;
+  const std::size_t count = buffers_.size();
+  const std::size_t first = nextSlot_;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t slot = (first + k) % count;
+    if (!queued_[slot]) continue;
+    queued_[slot] = false;
+    const WAVEHDR& header = buffers_[slot].Header;
+    if ((WaveHeaderFlags(header) & WHDR_DONE) == 0) continue;
+    const auto lngLen = static_cast<int32_t>(header.dwBytesRecorded);
+    if (lngLen <= 0) continue;
+    Raise(slot, lngLen);
+    if (run_ != run || WaveIn_ != device) return false;
+  }
+  return true;
+}
+
+void WaveInRecorder::Raise(std::size_t slot, int32_t lngLen) {
+  if (!GotData) return;
+  const bool outer = delivering_;
+  delivering_ = true;
+  // A failing handler is reported and capture goes on.
+  try {
+    GotData(buffers_[slot].Samples, lngLen);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "melvora: GotData handler failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "melvora: GotData handler failed\n");
+  }
+  delivering_ = outer;
 }
 
 uint64_t WaveInRecorder::LostMilliseconds() const {
@@ -185,26 +235,20 @@ void WaveInRecorder::OnNotifyMessage(bool, bool&, LRESULT&, HWND, UINT message, 
   const WAVEHDR header = *address;
   const std::size_t slot = header.dwUser;
   if (slot >= buffers_.size()) return;
-  int32_t lngLen = static_cast<int32_t>(header.dwBytesRecorded);
+  const auto lngLen = static_cast<int32_t>(header.dwBytesRecorded);
   const uint64_t run = run_;
-  // The handler gets the slot's samples; a failing handler is reported and capture goes on. A
-  // buffer comes back empty only from a device that went away: it carries nothing.
-  if (GotData && lngLen > 0) {
-    try {
-      GotData(buffers_[slot].Samples, lngLen);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "melvora: GotData handler failed: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "melvora: GotData handler failed\n");
-    }
-  }
+  queued_[slot] = false;
+  nextSlot_ = (slot + 1) % buffers_.size();
+  // The handler gets the slot's samples. A buffer comes back empty only from a device that
+  // went away: it carries nothing.
+  if (lngLen > 0) Raise(slot, lngLen);
   // The buffer goes back into the queue, unless a handler that stopped and restarted capture
   // rebuilt the ring: then the old slot is gone.
   if (run != run_) return;
   const HWAVEIN device = WaveIn_;
-  if (waveInAddBuffer(device, &buffers_[slot].Header, sizeof(WAVEHDR)) != MMSYSERR_NODRIVER ||
-      device == 0)
-    return;
+  const MMRESULT requeued = waveInAddBuffer(device, &buffers_[slot].Header, sizeof(WAVEHDR));
+  queued_[slot] = requeued == MMSYSERR_NOERROR;
+  if (requeued != MMSYSERR_NODRIVER || device == 0) return;
   // The device went away. It returns every queued buffer, each of which comes through here
   // once more; when the last one is back, the run is over.
   refused_[slot] = true;

@@ -8,6 +8,12 @@
 //    event loop (device notifications reach a hidden window), never twice at once; the buffer
 //    goes back to the device only after the handler returns, so the handler may read it in
 //    place. The handler may call StopRecord; nothing is raised after StopRecord returns.
+//  - StopRecord keeps everything captured up to the call: before it returns, the buffers the
+//    device filled whose notification has not been handled yet, then the part of the buffer
+//    being filled, reach GotData in capture order, each with its byte count (IsRecording is
+//    still true meanwhile, so the owner takes them as part of the run). Called from inside a
+//    GotData handler it ends the run at once and hands over nothing more; the destructor hands
+//    over nothing either.
 //  - The ring is rebuilt at every StartRecord and kept after StopRecord. The engine owns the
 //    ring's storage; the device writes into it by address while a run lasts.
 //  - BufferCount and BufferSize are stored as given and take effect at the next StartRecord.
@@ -86,6 +92,13 @@ class WaveInRecorder {
   Subclasser& Interception() { return subclasser_; }
 
  private:
+  // StopRecord's work; deliver: hand what the device returns to GotData first.
+  bool Stop(bool deliver);
+  // After the stop and reset: raises GotData for every slot still at the device that came back
+  // with sound, oldest first. False when a handler ended the run itself (or started another).
+  bool DeliverReturned();
+  // Raises GotData for slot with lngLen bytes, marking the handler as running.
+  void Raise(std::size_t slot, int32_t lngLen);
   void CreateNotifyWindow();
   void HookNotifyWindow(platform::HWND window);
   void ReleaseNotifyWindow();
@@ -126,6 +139,10 @@ class WaveInRecorder {
   // Slots whose re-queue the vanished device refused, one flag per slot of this run; the run
   // ends when every slot is back with the engine.
   std::vector<bool> refused_;
+  // Slots queued at the device whose return has not been handled yet, one flag per slot.
+  std::vector<bool> queued_;
+  std::size_t nextSlot_ = 0;  // the slot the device returns next
+  bool delivering_ = false;   // a GotData handler is running
   Subclasser subclasser_;
 };
 

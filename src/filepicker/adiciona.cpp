@@ -1,5 +1,7 @@
 #include "filepicker/adiciona.h"
 
+#include "filepicker/FolderMemory.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +32,11 @@ namespace {
 // Outer size of the window in layout units.
 constexpr int kOuterWidth = 5295;
 constexpr int kOuterHeight = 6990;
+// The button row's top and height, and the margin kept below it.
+constexpr int kButtonsTop = 5880;
+constexpr int kButtonsHeight = 975;
+constexpr int kButtonsBottom = kButtonsTop + kButtonsHeight;
+constexpr int kBottomMargin = 120;
 
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
@@ -145,7 +152,10 @@ void adiciona::BuildWindow() {
   connect(cancela, &QPushButton::clicked, this, [this] { close(); });
 
   connect(drive1_, &DriveList::Changed, this, [this] { OnDriveChosen(); });
-  connect(dir1_, &FolderList::Changed, this, [this] { file1_->SetPath(dir1_->Path()); });
+  connect(dir1_, &FolderList::Changed, this, [this] {
+    file1_->SetPath(dir1_->Path());
+    if (memory_) memory_->Remember(file1_->Pattern() == kPlaylistPattern, dir1_->Path());
+  });
   connect(file1_, &QListWidget::itemDoubleClicked, this, [this] { AddChosenFile(); });
 }
 
@@ -153,7 +163,7 @@ WrappingHoverButton* adiciona::MakeButton(const char* name, const QString& capti
                                           double points) {
   auto* button = new WrappingHoverButton(caption, this);
   button->setObjectName(QString::fromLatin1(name));
-  Place(button, left, 5880, 1695, 975);
+  Place(button, left, kButtonsTop, 1695, kButtonsHeight);
   button->setFont(DesignFont(QStringLiteral("Times New Roman"), points, true));
   button->HoverForeColor(kRed);
   return button;
@@ -169,13 +179,24 @@ void adiciona::SetPicture(const QIcon& icon) {
   image1_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(image1_->size()));
 }
 
+void adiciona::SetFolderMemory(std::shared_ptr<FolderMemory> memory) {
+  memory_ = std::move(memory);
+  SetMode(file1_->Pattern() == kPlaylistPattern);
+}
+
 void adiciona::SetMode(bool playlistMode) {
   if (!playlistMode) {
     file1_->SetPattern(kMediaPattern);
+    if (!memory_) return;
+    std::string folder = memory_->Folder(false);
+    if (folder.empty()) folder = FolderMemory::MusicFolder();
+    // Dir1's change brings File1 along (and remembers the folder again).
+    if (!folder.empty() && dir1_->SetPath(folder)) drive1_->ShowDriveOf(dir1_->Path());
     return;
   }
   file1_->SetPattern(kPlaylistPattern);
-  file1_->SetPath(programFolder_ + "/Playlists");
+  const std::string remembered = memory_ ? memory_->Folder(true) : std::string();
+  file1_->SetPath(remembered.empty() ? programFolder_ + "/Playlists" : remembered);
 }
 
 void adiciona::OnDriveChosen() {
@@ -262,7 +283,14 @@ bool adiciona::TitleMouse(QEvent* event) {
 }
 
 void adiciona::FitOuterSize() {
-  FixOuterSize(*this, QSize(Px(kOuterWidth), Px(kOuterHeight)));
+  // The outer size as designed, except that the client area always holds the button row with
+  // its margin below: under a window manager whose title bar is taller than the design
+  // assumed (openbox: 20 px), the designed outer height would cut the buttons' lower edge off,
+  // and the window grows by the difference instead.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QSize client = QSize(Px(kOuterWidth), Px(kOuterHeight)) - frame;
+  client.setHeight(std::max(client.height(), Px(kButtonsBottom + kBottomMargin)));
+  if (client != size()) setFixedSize(client);
 }
 
 void adiciona::moveEvent(QMoveEvent* event) {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -21,6 +22,7 @@ namespace melvora {
 
 class DriveList;
 class FileList;
+class FolderMemory;
 class FolderList;
 class WrappingHoverButton;
 
@@ -45,6 +47,11 @@ class adiciona : public QWidget {
   // The folder that holds "Playlists"; the executable's folder unless told.
   void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
   const std::string& ProgramFolder() const { return programFolder_; }
+  // Where the window was in each mode on earlier runs (FolderMemory.h). With one, each mode
+  // opens at its own last folder (media mode: Drive1, Dir1 and File1; playlist mode: File1, as
+  // the "Playlists" folder does), and a folder chosen is remembered for the mode shown. Without
+  // one the window starts at the process's current folder and playlist mode at "Playlists".
+  void SetFolderMemory(std::shared_ptr<FolderMemory> memory);
   // The program picture shown at the top left and as the window's icon.
   void SetPicture(const QIcon& icon);
 
@@ -87,6 +94,7 @@ class adiciona : public QWidget {
   void OnDriveChosen();
 
   std::string programFolder_;
+  std::shared_ptr<FolderMemory> memory_;
   QPointer<QListWidget> playerLst_;
   QPointer<QListWidget> playerLstPlay_;
 

@@ -2,8 +2,12 @@
 // org.mpris.MediaPlayer2.Player: the transport's actions and what plays. A child of the
 // MprisService it forwards to; the bus reads its properties and calls its slots.
 //
-// Seeking from the desktop is not offered (CanSeek false): Seek and SetPosition do nothing.
+// The player plays at its own speed and volume, and its list always wraps from the last entry
+// to the first, in order: Rate, Volume, LoopStatus ("Playlist") and Shuffle (false) say so and
+// are read-only, so a client's attempt to change them is refused with an error rather than
+// taken and ignored.
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -15,9 +19,11 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-  Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+  Q_PROPERTY(QString LoopStatus READ LoopStatus)
+  Q_PROPERTY(bool Shuffle READ Shuffle)
+  Q_PROPERTY(double Rate READ Rate)
   Q_PROPERTY(QVariantMap Metadata READ Metadata)
-  Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
+  Q_PROPERTY(double Volume READ Volume)
   Q_PROPERTY(qlonglong Position READ Position)
   Q_PROPERTY(double MinimumRate READ Rate)
   Q_PROPERTY(double MaximumRate READ Rate)
@@ -33,12 +39,11 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   QString PlaybackStatus() const;
   QVariantMap Metadata() const;
   qlonglong Position() const;
-  // Plays at its own speed and its own volume only; what a client writes changes nothing.
+  QString LoopStatus() const { return QStringLiteral("Playlist"); }
+  bool Shuffle() const { return false; }
   double Rate() const { return 1.0; }
-  void SetRate(double) {}
   double Volume() const { return 1.0; }
-  void SetVolume(double) {}
-  bool CanSeek() const { return false; }
+  bool CanSeek() const { return true; }
   bool CanControl() const { return true; }
 
  public slots:
@@ -48,9 +53,11 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   void PlayPause();
   void Stop();
   void Play();
-  void Seek(qlonglong) {}
-  void SetPosition(const QDBusObjectPath&, qlonglong) {}
-  void OpenUri(const QString&) {}
+  void Seek(qlonglong offset);
+  void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
+  // message is the call itself (not part of the method's bus signature): a refusal answers it
+  // with an error.
+  void OpenUri(const QString& uri, const QDBusMessage& message);
 
  signals:
   void Seeked(qlonglong position);

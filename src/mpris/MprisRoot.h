@@ -31,9 +31,9 @@ class MprisRoot : public QDBusAbstractAdaptor {
   QString Identity() const { return QStringLiteral("Melvora"); }
   // The installed desktop entry, melvora.desktop.
   QString DesktopEntry() const { return QStringLiteral("melvora"); }
-  // Nothing is opened by address: files come in through the playlist.
-  QStringList SupportedUriSchemes() const { return {}; }
-  QStringList SupportedMimeTypes() const { return {}; }
+  // Local files only (OpenUri), of the types the desktop entry names.
+  QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
+  QStringList SupportedMimeTypes() const;
 
  public slots:
   void Raise();

@@ -6,6 +6,9 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "mpris/MimeTypes.h"
 #include "mpris/MprisPlayer.h"
 #include "mpris/MprisRoot.h"
 #include "player/PlayerWindow.h"
@@ -14,11 +17,12 @@
 namespace melvora {
 namespace {
 
-// Often enough that an entry's end or its length shows on the desktop at once, seldom enough
-// that the one status query it sends costs nothing.
+// Often enough that an entry's end shows on the desktop at once, seldom enough that the one
+// status query it sends costs nothing.
 constexpr int kPollMs = 250;
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
 QString FromBytes(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
@@ -39,6 +43,10 @@ std::string TitleOf(const PlayerWindow& player, const std::string& path) {
 
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.melvora");
 const QString MprisService::kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+QStringList MprisService::MimeTypes() {
+  return QStringLiteral(MELVORA_MIME_TYPES).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 
 std::unique_ptr<MprisService> MprisService::Attach(PlayerWindow& player, QDBusConnection bus) {
   if (!bus.isConnected()) return nullptr;
@@ -64,16 +72,33 @@ MprisService::MprisService(PlayerWindow& player, QDBusConnection bus)
     : player_(player), bus_(std::move(bus)) {
   // The adaptors are children of this object: Qt's parent-child tree owns them.
   new MprisRoot(*this);
-  new MprisPlayer(*this);
+  playerInterface_ = new MprisPlayer(*this);
   TransportController& transport = Transport();
-  connect(&transport, &TransportController::Opened, this, [this] { ++opened_; });
-  connect(&transport, &TransportController::ActionDone, this, [this] { Refresh(); });
+  connect(&transport, &TransportController::Opened, this, [this](const std::string& path) {
+    ++track_;
+    trackPath_ = path;
+    trackOpened_ = true;
+    lengthPending_ = Transport().DeviceOpen();
+    refreshSoon_.start();
+  });
+  connect(&transport, &TransportController::ActionDone, this, [this] { refreshSoon_.start(); });
+  connect(&transport, &TransportController::LengthRead, this, [this] {
+    if (!lengthPending_) return;
+    lengthPending_ = false;
+    Refresh();
+  });
+  connect(&transport, &TransportController::Sought, this,
+          [this](int64_t ms) { emit playerInterface_->Seeked(qlonglong(ms) * 1000); });
+  refreshSoon_.setSingleShot(true);
+  refreshSoon_.setInterval(0);
+  connect(&refreshSoon_, &QTimer::timeout, this, &MprisService::Refresh);
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, &MprisService::Refresh);
 }
 
 MprisService::~MprisService() {
   poll_.stop();
+  refreshSoon_.stop();
   if (!serviceName_.isEmpty()) {
     bus_.unregisterService(serviceName_);
     bus_.unregisterObject(kObjectPath);
@@ -90,28 +115,45 @@ QString MprisService::PlaybackStatus() {
   // A pause whose device has since been closed ("Parar") is no longer a pause.
   if (mode.empty()) return QStringLiteral("Stopped");
   if (t.Paused()) return QStringLiteral("Paused");
-  return mode == "playing" ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+  if (mode == "playing") return QStringLiteral("Playing");
+  // The device stops at its entry's end, and the advance opens the next entry within a few
+  // milliseconds: to the desktop the list plays on.
+  if (mode == "stopped" && t.LengthSeconds() > 0 && t.PositionSeconds() == t.LengthSeconds() &&
+      player_.EntryCount() > 0)
+    return QStringLiteral("Playing");
+  return QStringLiteral("Stopped");
 }
 
-QVariantMap MprisService::Metadata() const {
-  QVariantMap metadata;
-  const TransportController& t = player_.Transport();
-  if (opened_ == 0) {
-    metadata.insert(QStringLiteral("mpris:trackid"),
-                    QVariant::fromValue(
-                        QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
-    return metadata;
+std::string MprisService::ShownPath() {
+  TransportController& t = Transport();
+  const int selected = player_.SelectedIndex();
+  if (t.DeviceOpen() || selected < 0) return t.CurrentPath();
+  return player_.EntryPath(selected);
+}
+
+QString MprisService::TrackId() {
+  const std::string path = ShownPath();
+  if (path.empty()) return kNoTrack;
+  if (path != trackPath_) {
+    ++track_;
+    trackPath_ = path;
+    trackOpened_ = false;
   }
-  metadata.insert(QStringLiteral("mpris:trackid"),
-                  QVariant::fromValue(QDBusObjectPath(
-                      QStringLiteral("/org/melvora/Melvora/Track/%1").arg(opened_))));
-  const std::string& path = t.CurrentPath();
-  metadata.insert(QStringLiteral("xesam:title"), FromBytes(TitleOf(player_, path)));
-  if (!path.empty() && path.front() == '/')
+  return QStringLiteral("/org/melvora/Melvora/Track/%1").arg(track_);
+}
+
+QVariantMap MprisService::Metadata() {
+  QVariantMap metadata;
+  const QString id = TrackId();
+  metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
+  if (id == kNoTrack) return metadata;
+  const TransportController& t = Transport();
+  metadata.insert(QStringLiteral("xesam:title"), FromBytes(TitleOf(player_, trackPath_)));
+  if (trackPath_.front() == '/')
     metadata.insert(QStringLiteral("xesam:url"),
-                    QUrl::fromLocalFile(FromBytes(path)).toString(QUrl::FullyEncoded));
-  // Known from the first position tick of the entry on.
-  if (t.LengthMilliseconds() > 0)
+                    QUrl::fromLocalFile(FromBytes(trackPath_)).toString(QUrl::FullyEncoded));
+  // The open entry's length, once the position tick has read it.
+  if (trackOpened_ && t.DeviceOpen() && !lengthPending_ && t.LengthMilliseconds() > 0)
     metadata.insert(QStringLiteral("mpris:length"), qlonglong(t.LengthMilliseconds()) * 1000);
   return metadata;
 }
@@ -121,16 +163,20 @@ qlonglong MprisService::Position() const {
 }
 
 void MprisService::Refresh() {
+  // A device that closed before its length was read has no length to wait for.
+  if (!Transport().DeviceOpen()) lengthPending_ = false;
   QVariantMap changed;
   const QString status = PlaybackStatus();
   if (status != status_) {
     status_ = status;
     changed.insert(QStringLiteral("PlaybackStatus"), status);
   }
-  const QVariantMap metadata = Metadata();
-  if (metadata != metadata_) {
-    metadata_ = metadata;
-    changed.insert(QStringLiteral("Metadata"), metadata);
+  if (!lengthPending_) {
+    const QVariantMap metadata = Metadata();
+    if (metadata != metadata_) {
+      metadata_ = metadata;
+      changed.insert(QStringLiteral("Metadata"), metadata);
+    }
   }
   if (!changed.isEmpty()) AnnounceChanged(changed);
 }
@@ -174,7 +220,45 @@ void MprisService::Stop() { Transport().PlayAction(2); }
 void MprisService::Next() { Transport().Avancar(); }
 void MprisService::Previous() { Transport().Retroceder(); }
 
+void MprisService::Seek(qlonglong offset) {
+  TransportController& t = Transport();
+  const qlonglong length = t.LengthMilliseconds();
+  if (!t.DeviceOpen() || length <= 0) return;
+  const qlonglong target = qlonglong(t.PositionMilliseconds()) + offset / 1000;
+  if (target > length) {
+    Next();
+    return;
+  }
+  t.SeekToMs(std::max<qlonglong>(target, 0));
+}
+
+void MprisService::SetPosition(const QString& trackId, qlonglong position) {
+  TransportController& t = Transport();
+  if (!t.DeviceOpen() || trackId != TrackId() || !trackOpened_) return;
+  if (position < 0 || position > qlonglong(t.LengthMilliseconds()) * 1000) return;
+  t.SeekToMs(position / 1000);
+}
+
+bool MprisService::OpenUri(const QString& uri, QString& reason) {
+  const QUrl url(uri);
+  if (!url.isValid() || !url.isLocalFile()) {
+    reason = QStringLiteral("Só arquivos locais (file://) podem ser abertos.");
+    return false;
+  }
+  const QByteArray path = QFile::encodeName(url.toLocalFile());
+  const int first = player_.EntryCount();
+  if (player_.AddPaths({std::string(path.constData(), size_t(path.size()))}) == 0) {
+    reason = QStringLiteral("O arquivo não existe ou não é de um tipo que o Melvora toca.");
+    return false;
+  }
+  player_.SelectIndex(first);
+  Transport().PlayAction(0);
+  return true;
+}
+
 void MprisService::Raise() {
+  if (player_.isMinimized())
+    player_.setWindowState(player_.windowState() & ~Qt::WindowMinimized);
   player_.show();
   player_.raise();
   player_.activateWindow();

@@ -28,7 +28,22 @@ bool MakeFolders(const std::string& folder) {
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A program in the "bin" folder of a prefix that holds its desktop entry: an installation.
+bool InstalledLayout(const std::string& programFolder) {
+  const size_t slash = programFolder.find_last_of('/');
+  if (slash == std::string::npos || programFolder.compare(slash + 1, std::string::npos, "bin") != 0)
+    return false;
+  return Exists(programFolder.substr(0, slash) + "/share/applications/melvora.desktop");
+}
+
 }  // namespace
+
+const char* BuildMarkerName() { return MELVORA_BUILD_MARKER; }
 
 std::string UserDataFolder() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -39,12 +54,15 @@ std::string UserDataFolder() {
 }
 
 std::string ListsFolder(const std::string& programFolder) {
-  if (Writable(programFolder)) return programFolder;
-  const std::string data = UserDataFolder();
-  if (data.empty()) return programFolder;
+  const bool built = Exists(programFolder + "/" + BuildMarkerName());
+  const bool beside =
+      Writable(programFolder) && (built || !InstalledLayout(programFolder));
+  std::string folder = beside ? programFolder : UserDataFolder();
+  if (folder.empty()) return programFolder;
   // A folder that cannot be made shows when the first save fails.
-  if (MakeFolders(data)) ::mkdir((data + "/Playlists").c_str(), 0700);
-  return data;
+  // Beside the program the user's umask decides, as for the lists saved there.
+  if (beside || MakeFolders(folder)) ::mkdir((folder + "/Playlists").c_str(), beside ? 0777 : 0700);
+  return folder;
 }
 
 QString SaveFailureText(const std::string& path, int error) {

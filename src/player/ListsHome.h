@@ -1,9 +1,13 @@
 #pragma once
 // Where the player keeps its lists: "musica.m3u" and the "Playlists" folder live in the
-// program's folder when the program may write there (a copy run from where it was built or
-// unpacked), and in the user's data folder when it may not (an installed copy): the folder
-// "melvora" in $XDG_DATA_HOME, by default ~/.local/share. The names and formats are the same in
-// both places. Also the text that tells the user a list could not be saved.
+// program's folder for a copy run from where it was built (the build leaves a marker file
+// beside the program) or unpacked somewhere it may write, and in the user's data folder for an
+// installed copy: the folder "melvora" in $XDG_DATA_HOME, by default ~/.local/share. A copy is
+// installed when it stands in a prefix's "bin" folder whose "share/applications" holds the
+// program's desktop entry (what `cmake --install` and the Debian package lay out), or when its
+// folder cannot be written. An installed copy never writes beside itself, even where it could
+// (`cmake --install --prefix ~/.local`). The names and formats are the same in both places.
+// Also the text that tells the user a list could not be saved.
 //
 // User-interface thread only (reads the environment, creates folders).
 #include <QString>
@@ -16,10 +20,13 @@ namespace melvora {
 // empty when neither names a place.
 std::string UserDataFolder();
 
-// The folder that holds the lists for a program in programFolder: programFolder itself when it
-// can be written, else UserDataFolder(), created with its "Playlists" folder if missing (the
-// program folder's "Playlists" is never created: it is the user's to make). programFolder when
-// there is no data folder either; saves then fail and say so.
+// The name of the marker file the build writes beside the program it builds.
+const char* BuildMarkerName();
+
+// The folder that holds the lists for a program in programFolder (rules above): programFolder
+// or UserDataFolder(), created with its "Playlists" folder when missing, so the first "Grava"
+// has a place to write. programFolder when there is no data folder either; saves then fail and
+// say so.
 std::string ListsFolder(const std::string& programFolder);
 
 // The message of a save of the list at path that failed for the reason error (an errno value),

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <cerrno>
 #include <utility>
 
@@ -16,6 +17,7 @@
 
 #include "player/ListsHome.h"
 #include "player/SeekBar.h"
+#include "player/WindowPlacement.h"
 #include "ui/LayoutUnits.h"
 #include "ui/OuterSize.h"
 #include "ui/Playlist.h"
@@ -227,8 +229,20 @@ bool PlayerWindow::LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory
   Unload(slot);
   slot = factory(*this);
   if (!slot) return false;
-  slot->move(frameGeometry().topRight() + QPoint(1, 0));
+  PlaceLater(*slot);
   return true;
+}
+
+void PlayerWindow::PlaceLater(QWidget& window) {
+  // Not yet framed: its frame is taken to be the player's.
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(),
+                       frameGeometry().bottom() - geometry().bottom());
+  std::vector<QRect> open{frameGeometry()};
+  for (const std::unique_ptr<QWidget>* other : {&recorder_, &scope_, &addFiles_})
+    if (*other && other->get() != &window && (*other)->isVisible()) open.push_back((*other)->frameGeometry());
+  const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), QSize(1920, 1080));
+  window.move(FreePlace(window.size().grownBy(frame), open, area));
 }
 
 void PlayerWindow::ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory) {

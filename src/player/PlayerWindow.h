@@ -156,6 +156,9 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // False when there is no factory or it made no window.
   bool LoadLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
   void ShowLater(std::unique_ptr<QWidget>& slot, const WindowFactory& factory);
+  // Moves a later window that is about to open where it covers neither this window nor the
+  // other open ones (WindowPlacement.h).
+  void PlaceLater(QWidget& window);
   static void BringForward(QWidget& window);
   static void Unload(std::unique_ptr<QWidget>& slot);
 

@@ -173,6 +173,7 @@ std::string TransportController::GetLengthText() {
   int32_t ms = ReadLeadingDigits(reply.data(), reply.size());
   lengthMs_ = ms;
   lengthSeconds_ = static_cast<int32_t>(RoundHalfEven(double(ms) / 1000.0));
+  emit LengthRead();
   return melvora::FormatDuration(ms);
 }
 
@@ -192,14 +193,17 @@ bool TransportController::IsPlaying() {
   return std::strncmp(modeReply_.data(), "playing", 7) == 0;
 }
 
-void TransportController::SeekTo(int64_t seconds) {
+void TransportController::SeekTo(int64_t seconds) { SeekToMs(seconds * 1000); }
+
+void TransportController::SeekToMs(int64_t ms) {
   RebuildOperand();
-  const std::string target = std::to_string(seconds * 1000);
+  const std::string target = std::to_string(ms);
   Send("set " + deviceOperand_ + " time format milliseconds");
   if (IsPlaying())
     Send("play " + deviceOperand_ + " from " + target);
   else
     Send("seek " + deviceOperand_ + " to " + target);
+  emit Sought(ms);
 }
 
 void TransportController::SeekToPlace(double sliderLeft) {

@@ -51,6 +51,8 @@ class TransportController : public QObject {
   static std::string FormatDuration(int32_t ms);
   bool IsPlaying();
   void SeekTo(int64_t seconds);
+  // The same to a place in milliseconds (the session bus seeks finer than whole seconds).
+  void SeekToMs(int64_t ms);
   // Seeks to the place of a slider whose left edge stands at sliderLeft (layout units from the
   // window's edge): floor(sliderLeft / UnitsPerSecond) seconds. Does nothing while
   // UnitsPerSecond is 0.
@@ -125,6 +127,10 @@ class TransportController : public QObject {
   void ActionDone(int16_t code);
   // The position tick's text, elapsed + " / " + total; emitted when it differs from the last.
   void TimeTextChanged(const QString& text);
+  // A seek was sent to ms milliseconds from the entry's start (the seek bar's, or the bus's).
+  void Sought(int64_t ms);
+  // The position tick has read the open entry's length (LengthMilliseconds).
+  void LengthRead();
   // The position tick placed the slider's left edge at left (layout units from the window's
   // edge); not emitted while the length reads 0.
   void SliderPlaced(double left);

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -153,28 +152,16 @@ int16_t Form1::ChannelCount() const { return chkStereo_->isChecked() ? 2 : 1; }
 
 bool Form1::RateAccepted() const { return Recording::RateAccepted(SampleRate()); }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == cboSamplerate_->lineEdit()) {
-    // Only keys that type a character are filtered; arrows, Delete and the like pass.
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    if (!typed.isEmpty() && typed.at(0) != QChar(8)) {
-      const bool digit = typed.at(0) >= u'0' && typed.at(0) <= u'9';
-      if (!digit || cboSamplerate_->currentText().size() >= 5) return true;  // discarded
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void Form1::cboSamplerate_Click() {
   // A rate the effects processor refuses is left alone (only typing can produce one).
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   session_->clsEffects().samplerate(SampleRate());
 }
 
 void Form1::chkStereo_Click() {
   if (!Loaded_ || !RateAccepted()) return;
-  cmdSelFmt_Click();
+  ChooseFormat(EncoderWAV::ChooserStart::Pcm16);
   session_->clsEffects().Channels(ChannelCount());
 }
 
@@ -219,11 +206,14 @@ void Form1::cmdBrowse_Click() {
   txtFile_->setText(name);
 }
 
-void Form1::cmdSelFmt_Click() {
+void Form1::cmdSelFmt_Click() { ChooseFormat(EncoderWAV::ChooserStart::CurrentFormat); }
+
+void Form1::ChooseFormat(EncoderWAV::ChooserStart start) {
   EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
   // A cancelled chooser leaves the format as it was; the texts are shown again either way.
-  encoder->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV");
+  encoder->SelectFormat(SampleRate(), ChannelCount(), this, "Selecione saída no formato WAV",
+                        start);
   ShowFormat();
 }
 

@@ -123,7 +123,6 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -149,6 +148,10 @@ class Form1 : public QWidget {
   void cmdFXOpts_Click();
   void cmdBrowse_Click();
   void cmdSelFmt_Click();
+  // Opens the format chooser for the window's rate and channels. After a rate or stereo
+  // change it opens on 16-bit PCM at them, so that Enter records what the window shows; from
+  // the "..." button, on the format chosen now.
+  void ChooseFormat(EncoderWAV::ChooserStart start);
   void cmdDo_Click();
   void StartRecording();
   void StopRecording();

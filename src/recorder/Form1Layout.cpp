@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
 
 #include "platform/drawing/picture_box.h"
 #include "recorder/Form1.h"
+#include "recorder/RateBox.h"
 #include "ui/Fonts.h"
 
 namespace melvora {
@@ -134,19 +134,13 @@ void Form1::BuildOutput() {
   connect(cmdBrowse_, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
 
   MakeLabel(frmOut_, "lblSamplerate", QStringLiteral("Taxa da amostra:"), 10, 50, 96);
-  cboSamplerate_ = new QComboBox(frmOut_);
+  auto* rate = new RateBox(frmOut_);
+  cboSamplerate_ = rate;
   cboSamplerate_->setObjectName(QStringLiteral("cboSamplerate"));
-  cboSamplerate_->setEditable(true);
-  cboSamplerate_->setInsertPolicy(QComboBox::NoInsert);  // Enter adds nothing to the list
   cboSamplerate_->addItems({QStringLiteral("44100"), QStringLiteral("22050"),
                             QStringLiteral("11025"), QStringLiteral("8000")});
   cboSamplerate_->setGeometry(108, 47, 80, 22);
-  // The key filter admits digits only, at most five; the validator holds pasted and dropped
-  // text to the same rule, which keys alone cannot.
-  cboSamplerate_->lineEdit()->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,5}")), cboSamplerate_));
-  cboSamplerate_->lineEdit()->installEventFilter(this);
-  connect(cboSamplerate_, &QComboBox::activated, this, [this] { cboSamplerate_Click(); });
+  connect(rate, &RateBox::picked, this, [this] { cboSamplerate_Click(); });
 
   chkStereo_ = new QCheckBox(QStringLiteral("Estéreo"), frmOut_);
   chkStereo_->setObjectName(QStringLiteral("chkStereo"));

@@ -141,13 +141,20 @@ void Form1::VisTick() {
   clsSmoothR_->SmoothAdd(static_cast<float>(right));
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
-  // The file's size as the file system has it now, header placeholder included.
-  const std::filesystem::path file(Utf8(txtFile_->text()));
+  // The size as the file system has it now, header placeholder included. A recording that
+  // went on in further files counts them all and names the one being written.
+  const EncoderWAV* encoder = session_->clsEncoder();
+  const bool continued = encoder && encoder->FileCount() > 1;
+  const std::filesystem::path file(continued ? encoder->CurrentPath() : Utf8(txtFile_->text()));
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  const double bytes = error ? -1.0 : static_cast<double>(size);
-  panel1_->setText(QStringLiteral("Tamando do arquivo: ") +
-                   QString::fromStdString(SizeText(bytes, kDecimalComma)));
+  const double bytes =
+      error ? -1.0 : static_cast<double>(size + (continued ? encoder->FinishedBytes() : 0));
+  QString sizeText =
+      QStringLiteral("Tamando do arquivo: ") + QString::fromStdString(SizeText(bytes, kDecimalComma));
+  if (continued)
+    sizeText += QStringLiteral(" (") + QString::fromStdString(file.filename().string()) + QStringLiteral(")");
+  panel1_->setText(sizeText);
   // The recorded time.
   panel2_->setText(QStringLiteral("Duração: ") +
                    QString::fromStdString(DurationText(session_->RecordedMs())));

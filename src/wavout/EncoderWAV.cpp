@@ -1,5 +1,6 @@
 #include "wavout/EncoderWAV.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "platform/core/bytes.h"
 #include "platform/core/error.h"
+#include "platform/acm/acm_formats.h"
 #include "platform/acm/locale_text.h"
 
 namespace melvora {
@@ -41,7 +43,8 @@ EncoderWAV::EncoderWAV() : FormatBuffer_(kFormatBufferSize, 0) {
   StoreWaveFormat(pcm, FormatBuffer_.data());
   FormatLength_ = static_cast<int32_t>(kWaveFormatSize);
   FormatTag_ = "PCM";
-  FormatID_ = "44.1 kHz 16 Bit Stereo";
+  // The rate written as the chooser writes it: "44.1 kHz 16 Bit Stereo".
+  FormatID_ = KiloHertzText(44100) + " 16 Bit Stereo";
 }
 
 EncoderWAV::~EncoderWAV() { EncoderClose(); }
@@ -153,6 +156,10 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
   }
   FileError_ = 0;
   UnflushedInput = 0;
+  FirstPath_ = output;
+  FileCount_ = 1;
+  LastNumber_ = 1;
+  FinishedBytes_ = 0;
   if (!WriteHeader_) return kEncoderOk;
   // The placeholder is already the header of an empty file, so that the file is a valid WAV
   // from its first byte on; the sizes follow the audio as it is written.
@@ -186,11 +193,7 @@ int32_t EncoderWAV::Encode(const void* buffer_ptr, int32_t buffer_len, int32_t& 
   if (rc != MMSYSERR_NOERROR) return used == 0 ? kEncoderConvertError : kEncoderOk;
 
   const uint32_t produced = StreamHeader.cbDstLengthUsed;
-  const std::optional<uint64_t> at = Position();
-  if (!FitsLimit(at, produced)) return kEncoderWriteError;
-  if (!WriteBlocks(at, DestBuffer.data(), produced)) return kEncoderWriteError;
-  KeepFileReadable(at, used, produced);
-  return kEncoderOk;
+  return Append(DestBuffer.data(), produced, used) ? kEncoderOk : kEncoderWriteError;
 }
 
 int32_t EncoderWAV::EncoderClose() {
@@ -199,10 +202,7 @@ int32_t EncoderWAV::EncoderClose() {
   const MMRESULT rc = acmStreamConvert(Stream.get(), &StreamHeader, ACM_STREAMCONVERTF_END);
   StreamHeader.cbSrcLength = static_cast<uint32_t>(SourceSize);
   const uint32_t produced = rc == MMSYSERR_INVALHANDLE ? 0 : StreamHeader.cbDstLengthUsed;
-  if (produced > 0) {
-    const std::optional<uint64_t> at = Position();
-    if (FitsLimit(at, produced)) WriteBlocks(at, DestBuffer.data(), produced);
-  }
+  if (produced > 0) Append(DestBuffer.data(), produced, 0);
   if (WriteHeader_) WriteWavHeader();
   ReleaseStream();
   FileClose(OutFile);
@@ -229,10 +229,81 @@ void EncoderWAV::MoveTo(uint64_t position) {
   SetFilePointer(OutFile.Handle.get(), static_cast<LONG>(position & 0xFFFFFFFF), &high, FILE_BEGIN);
 }
 
+void EncoderWAV::FileSizeLimit(uint64_t bytes) { FileSizeLimit_ = std::min(bytes, kMaxFileBytes); }
+
 bool EncoderWAV::FitsLimit(std::optional<uint64_t> at, uint32_t count) const {
   if (!WriteHeader_) return true;  // headerless output has no size fields to outgrow
   if (!at) return true;            // not seekable: the write decides
-  return *at + count <= kMaxFileBytes;
+  return *at + count <= FileSizeLimit_;
+}
+
+bool EncoderWAV::Append(const uint8_t* data, uint32_t count, uint32_t consumed) {
+  std::optional<uint64_t> at = Position();
+  while (!FitsLimit(at, count)) {  // at is known here: an unseekable file is never full
+    // The whole blocks there is room for close this file; the rest starts the next one.
+    const uint32_t block = BlockBytes();
+    const uint64_t room = FileSizeLimit_ > *at ? FileSizeLimit_ - *at : 0;  // below count
+    const auto first = static_cast<uint32_t>(block == 0 ? 0 : room - room % block);
+    if (first > 0) {
+      if (!WriteBlocks(at, data, first)) return false;
+      KeepFileReadable(at, 0, first);
+      data += first;
+      count -= first;
+    }
+    // A new file that has no room for one block would never take any.
+    if (!FitsLimit(HeaderLength(), block == 0 ? count : std::min(block, count))) return false;
+    if (!NextFile()) return false;
+    at = Position();
+  }
+  if (!WriteBlocks(at, data, count)) return false;
+  KeepFileReadable(at, consumed, count);
+  return true;
+}
+
+std::string EncoderWAV::ContinuationPath(const std::string& first, int32_t number) {
+  const std::filesystem::path path(first);
+  std::filesystem::path name = path.stem();
+  name += "-" + std::to_string(number);
+  name += path.extension();
+  return (path.parent_path() / name).string();
+}
+
+bool EncoderWAV::NextFile() {
+  // The next file is made before the current one is finished, so a failure leaves the
+  // encoding where it was: its file complete up to here, closed normally by EncoderClose.
+  FileRecord next;
+  int32_t number = LastNumber_;
+  for (int tries = 0; tries < kMaxContinuationTries && next.Handle.get() == INVALID_HANDLE_VALUE;
+       ++tries) {
+    ++number;
+    const std::string path = ContinuationPath(FirstPath_, number);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(path), error) || error) continue;
+    // Made only if it is still not there: a file someone else made meanwhile is left alone.
+    next = FileOpen(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW);
+    // A name that is free and still cannot be made (the folder gone or read-only, the disk
+    // full): the next names would fare no better.
+    if (next.Handle.get() == INVALID_HANDLE_VALUE && !std::filesystem::exists(path, error)) break;
+  }
+  if (next.Handle.get() == INVALID_HANDLE_VALUE) return false;
+  // Its header first: a file the disk has no room for even that goes again, no WAV at all.
+  const std::vector<uint8_t> placeholder = HeaderBytes(HeaderLength() - 8);
+  if (FileWrite(next, placeholder.data(), static_cast<uint32_t>(placeholder.size())) !=
+      static_cast<int64_t>(placeholder.size())) {
+    const std::string path = next.Path;
+    FileClose(next);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+  }
+  WriteWavHeader();
+  FinishedBytes_ += FileSize(OutFile);
+  FlushFileBuffers(OutFile.Handle.get());
+  FileClose(OutFile);
+  OutFile = std::move(next);
+  LastNumber_ = number;
+  ++FileCount_;
+  return true;
 }
 
 void EncoderWAV::KeepFileReadable(std::optional<uint64_t> at, uint32_t consumed,

@@ -5,6 +5,13 @@
 // EncoderClose, so no audio is ever moved. Plain C++ over the platform's file
 // service and compression manager; all calls on the user-interface thread.
 //
+// A WAV file describes at most 4 GiB (its sizes are 32-bit). A recording that reaches that
+// goes on in a new file beside the first: "name.wav", then "name-2.wav", "name-3.wav", ...
+// (a name that exists already is passed over, so no file is replaced). Each file is a
+// complete WAV file of its own; the audio is cut between two destination blocks (sample
+// frames for PCM, codec blocks for ADPCM and GSM 6.10, the conversion's frames for MPEG
+// Layer-3), so the files in order hold exactly the audio one file would have held.
+//
 // Ownership: the encoder owns its output file, its conversion stream and both conversion
 // buffers; destroying it finishes an open encoding, header included.
 #include <cstdint>
@@ -29,8 +36,10 @@ struct FileRecord {
 class EncoderWAV final : public Encoder {
  public:
   static constexpr int32_t kFormatBufferSize = 131072;
-  // The RIFF sizes are 32-bit: the file never grows past this many bytes.
+  // The RIFF sizes are 32-bit: a file never grows past this many bytes.
   static constexpr uint64_t kMaxFileBytes = 0xFFFFFFFFu;
+  // Names that exist already are passed over at most this many times for one continuation.
+  static constexpr int kMaxContinuationTries = 10000;
 
   EncoderWAV();
   ~EncoderWAV() override;
@@ -62,12 +71,34 @@ class EncoderWAV final : public Encoder {
   // destination is then refused by EncoderInit).
   void SetFormat(const void* wfx_ptr, int32_t wfx_len, const std::string& FormatID,
                  const std::string& FormatTag);
+  // What the format chooser shows when it opens.
+  enum class ChooserStart {
+    CurrentFormat,  // the destination format held now
+    Pcm16,          // 16-bit PCM at samplerate and Channels, the input unchanged
+  };
+  // When start's format is not among those offered, the chooser opens on 16-bit PCM at
+  // samplerate and Channels.
   // Shows the compression manager's format chooser over hwndOwner for a conversion from
   // samplerate / Channels 16-bit PCM; OK takes the chosen record and texts, anything else keeps
   // the format and answers kEncoderChoiceFailed. Defined in the wavout_select library
   // (EncoderWAVSelect.cpp), which brings the dialog: a program that calls it links that one.
   int32_t SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                       const std::string& Title);
+                       const std::string& Title, ChooserStart start = ChooserStart::CurrentFormat);
+
+  // The size at which a file is full and the recording goes on in the next one:
+  // kMaxFileBytes unless lowered; larger values are taken as kMaxFileBytes. Takes effect with
+  // the next block. Only a file with a header is limited.
+  void FileSizeLimit(uint64_t bytes);
+  uint64_t FileSizeLimit() const { return FileSizeLimit_; }
+  // The file being written now (the path EncoderInit got, or a continuation of it); empty while
+  // no encoding is open.
+  const std::string& CurrentPath() const { return OutFile.Path; }
+  // 1 for the first file of the encoding, 2 for "name-2.wav", and so on; 0 while idle.
+  int32_t FileCount() const { return IsOpen() ? FileCount_ : 0; }
+  // Bytes of the encoding's files before the current one, headers included.
+  uint64_t FinishedBytes() const { return FinishedBytes_; }
+  // "dir/name.wav" and 3 give "dir/name-3.wav"; a name without an extension gets "-3".
+  static std::string ContinuationPath(const std::string& first, int32_t number);
 
   std::string Description() const override { return "Wave ACM Encoder"; }
   std::string Extension() const override { return "wav"; }
@@ -106,6 +137,13 @@ class EncoderWAV final : public Encoder {
   void MoveTo(uint64_t position);
   // True when count more bytes at position at keep the file describable.
   bool FitsLimit(std::optional<uint64_t> at, uint32_t count) const;
+  // Appends count bytes of converted audio made from consumed input bytes: the whole
+  // destination blocks that fit in the current file, the rest in the next ones. False on a
+  // write error, or when a next file cannot be made or cannot take even one block.
+  bool Append(const uint8_t* data, uint32_t count, uint32_t consumed);
+  // Makes the next continuation file and moves the encoding into it, the current file
+  // finished with its header; false (and the current file still open) when none can be made.
+  bool NextFile();
   // Appends count bytes of converted audio at the current position, at; true when all of them
   // reached the file. A write that came up short is cut back to the end of its last whole
   // block, so the data chunk holds whole blocks and whatever is written later starts on a
@@ -142,6 +180,11 @@ class EncoderWAV final : public Encoder {
   bool WriteHeader_ = true;
   uint64_t UnflushedInput = 0;  // input bytes taken since the file was last flushed
   int FileError_ = 0;
+  uint64_t FileSizeLimit_ = kMaxFileBytes;
+  std::string FirstPath_;       // the path EncoderInit got: the continuations are named after it
+  int32_t FileCount_ = 0;       // files of the current encoding so far
+  int32_t LastNumber_ = 1;      // the number in the current file's name (1: the first file)
+  uint64_t FinishedBytes_ = 0;
 };
 
 }  // namespace melvora

@@ -23,15 +23,19 @@ std::string TrimAtNul(const char* text, std::size_t size) {
 }  // namespace
 
 int32_t EncoderWAV::SelectFormat(int32_t samplerate, int16_t Channels, QWidget* hwndOwner,
-                                 const std::string& Title) {
+                                 const std::string& Title, ChooserStart start) {
   std::vector<uint8_t> buffer(kFormatBufferSize, 0);
   const std::string title = Title;  // NUL-terminated by std::string
   const WAVEFORMATEX enumFormat = MakePCMFormat(samplerate, Channels, 16);
+  // The buffer holds the format the chooser opens on.
   StoreWaveFormat(enumFormat, buffer.data());
+  if (start == ChooserStart::CurrentFormat && FormatLength_ >= static_cast<int32_t>(kWaveFormatSize) &&
+      FormatLength_ <= kFormatBufferSize)
+    std::memcpy(buffer.data(), FormatBuffer_.data(), static_cast<std::size_t>(FormatLength_));
 
   ACMFORMATCHOOSEA choose;
   choose.cbStruct = sizeof(choose);
-  choose.fdwStyle = 0;
+  choose.fdwStyle = ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT;
   choose.hwndOwner = hwndOwner;
   choose.pwfx = buffer.data();
   choose.cbwfx = static_cast<uint32_t>(buffer.size());

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeDatabase>
@@ -15,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "mpris/bus_client.h"
 #include "player/ProgramPicture.h"
 #include "ui/DroppedFiles.h"
 
@@ -161,6 +166,53 @@ TEST_F(Install, TheIconsAreTheWindowsPicture) {
     // A different picture is far from it (the comparison can tell).
     EXPECT_GT(MeanDifference(rendered.mirrored(true, true), Drawn(size)), 10.0) << size;
   }
+}
+
+// The command line answers without a window or a display.
+TEST_F(Install, TheInstalledProgramAnswersHelpAndVersion) {
+  const Finished version = RunProgram(Installed("bin/melvora"), {QStringLiteral("--version")});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, QStringLiteral("melvora %1\n").arg(QStringLiteral(MELVORA_VERSION)));
+  const Finished help = RunProgram(Installed("bin/melvora"), {QStringLiteral("--help")});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.startsWith(QStringLiteral("Uso: melvora"))) << help.output.toStdString();
+  EXPECT_TRUE(help.output.contains(QStringLiteral("--version")));
+}
+
+// The installed program keeps its lists in the user's data folder even though its own folder can
+// be written (an install into the home folder), and makes the "Playlists" folder there.
+TEST_F(Install, TheInstalledProgramKeepsItsListsInTheUsersDataFolder) {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  ASSERT_TRUE(bus.isConnected()) << "run on a private bus: dbus-run-session -- app_install_test";
+  QTemporaryDir dataHome;
+  const QString tone = QDir(QString::fromLocal8Bit(std::getenv("MELVORA_FIXTURES")))
+                           .filePath(QStringLiteral("media/tone.wav"));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(Installed("bin/melvora"), {tone});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString name = QStringLiteral("org.mpris.MediaPlayer2.melvora");
+  const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+  EXPECT_TRUE(testing::RunUntil(
+      [&] { return bus.interface()->isServiceRegistered(name).value(); }, 20000));
+  const QString data = dataHome.path() + QStringLiteral("/melvora");
+  EXPECT_TRUE(QDir(data + QStringLiteral("/Playlists")).exists());
+  testing::CallAndWait(bus, QDBusMessage::createMethodCall(
+                                name, path, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")));
+  if (!program.waitForFinished(20000)) {
+    program.kill();
+    program.waitForFinished();
+    FAIL() << "the installed program did not end";
+  }
+  EXPECT_EQ(program.exitCode(), 0);
+  QFile saved(data + QStringLiteral("/musica.m3u"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QFile::encodeName(tone) + "\r\n");
+  EXPECT_FALSE(QFile::exists(Installed("bin/musica.m3u")));
+  EXPECT_FALSE(QFile::exists(Installed("bin/Playlists")));
 }
 
 }  // namespace

@@ -66,7 +66,13 @@ void captureSine(int32_t rate, int16_t channels, std::vector<std::string>& boxes
   ASSERT_GE(n, 5u);
   for (std::size_t i = 0; i < n; ++i) {
     EXPECT_EQ(blocks[i].slot, int(i % 5)) << i;
-    EXPECT_EQ(blocks[i].len, 10240) << i;
+    // Only the last, the one the stop cut short, may hold less than a whole buffer.
+    if (i + 1 < n) {
+      EXPECT_EQ(blocks[i].len, 10240) << i;
+    }
+    EXPECT_GT(blocks[i].len, 0) << i;
+    EXPECT_EQ(blocks[i].len % (2 * channels), 0) << i;
+    if (blocks[i].len < 10240) continue;  // too short to tell its tone
     std::vector<double> first;
     for (std::size_t k = 0; k < blocks[i].samples.size(); k += std::size_t(channels))
       first.push_back(blocks[i].samples[k]);

@@ -1,5 +1,5 @@
 // The capture engine over the simulated devices: selection, the run's steps and failure paths,
-// the data path and its order, the cut-off at StopRecord, and the mixer input lines.
+// the data path and its order, what StopRecord hands over, and the mixer input lines.
 #include "capture/WaveInRecorder.h"
 
 #include <cstring>
@@ -184,15 +184,17 @@ TEST_F(Engine, AShortBufferStillPassesTheWholeArray) {
     len = 0;  // a copy: changing it has no effect on the engine
   };
   wave->FeedSamples(std::vector<int16_t>(50, 7));
-  ASSERT_TRUE(rec->StopRecord());  // the partial buffer comes back and is delivered no more
+  ASSERT_TRUE(rec->StopRecord());  // the partial buffer comes back and is delivered by the stop
   ASSERT_TRUE(rec->StartRecord(22050, 1));
-  wave->FeedSamples(std::vector<int16_t>(50, 7));
+  wave->FeedSamples(std::vector<int16_t>(60, 8));
   wave->LoseDevice();  // the partial buffer and the four empty ones come back
   DeliverPosted();
-  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].len, 100);
-  EXPECT_EQ(got[0].size, 5120u);
+  EXPECT_EQ(got[1].len, 120);
+  for (const auto& g : got) EXPECT_EQ(g.size, 5120u);
   EXPECT_EQ(got[0].first, 7);
+  EXPECT_EQ(got[1].first, 8);
 }
 
 // A device that goes away mid-run: what it still held reaches GotData, the empty buffers it
@@ -256,18 +258,84 @@ TEST_F(Engine, StopRecordWhileIdleChangesNothing) {
   EXPECT_TRUE(logEntries.empty());
 }
 
-// Buffers already posted and those the reset returns never reach GotData once StopRecord ran.
-TEST_F(Engine, NothingArrivesAfterStopRecord) {
-  ASSERT_TRUE(rec->StartRecord(44100, 2));
-  feedBuffers(2);
-  wave->FeedSamples(std::vector<int16_t>(100, 3));  // a partial third
-  EXPECT_TRUE(rec->StopRecord());
-  EXPECT_GE(PendingPostedMessages(), 5u);
-  DeliverPosted();
-  EXPECT_TRUE(got.empty());
-  EXPECT_FALSE(wave->HasOpenStream());
-  for (const auto& b : rec->Buffers()) EXPECT_EQ(WaveHeaderFlags(b.Header) & WHDR_PREPARED, 0u);
-  EXPECT_EQ(rec->Buffers().size(), 5u);  // kept until the next run
+// A stop keeps what was captured up to it: the full buffers whose notification is still on
+// its way and the part of the buffer being filled reach GotData before StopRecord returns, in
+// capture order (round the ring), with their byte counts, while the run still counts as
+// recording; nothing comes after.
+TEST_F(Engine, StopRecordHandsOverEverythingCapturedUpToIt) {
+  struct Case {
+    const char* name;
+    int delivered;       // whole buffers handled before the stop
+    int pending;         // whole buffers filled after those, not handled yet
+    int partialSamples;  // in the buffer being filled at the stop
+  };
+  const Case cases[] = {{"partial only", 0, 0, 100},
+                        {"pending and partial", 0, 2, 100},
+                        {"round the ring", 3, 3, 7},
+                        {"whole ring pending", 0, 5, 0},
+                        {"nothing", 2, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    got.clear();
+    std::vector<bool> recordingWhenRaised;
+    onData = [&] { recordingWhenRaised.push_back(rec->IsRecording()); };
+    ASSERT_TRUE(rec->StartRecord(44100, 2));
+    feedBuffers(c.delivered, 1);
+    DeliverPosted();
+    feedBuffers(c.pending, int16_t(1 + c.delivered));
+    if (c.partialSamples > 0)
+      wave->FeedSamples(std::vector<int16_t>(std::size_t(c.partialSamples), int16_t(1 + c.delivered + c.pending)));
+    EXPECT_TRUE(rec->StopRecord());
+    const std::size_t total = std::size_t(c.delivered + c.pending + (c.partialSamples > 0 ? 1 : 0));
+    ASSERT_EQ(got.size(), total);
+    for (std::size_t i = 0; i < total; ++i) {
+      EXPECT_EQ(slotOf(got[i].data), int(i % 5)) << i;
+      EXPECT_EQ(got[i].first, int16_t(i + 1)) << i;
+      const bool partial = i + 1 == total && c.partialSamples > 0;
+      EXPECT_EQ(got[i].len, partial ? c.partialSamples * 2 : 10240) << i;
+      EXPECT_TRUE(recordingWhenRaised[i]) << i;
+    }
+    DeliverPosted();  // the notifications still queued for the old window
+    EXPECT_EQ(got.size(), total);
+    EXPECT_FALSE(rec->IsRecording());
+    EXPECT_FALSE(wave->HasOpenStream());
+    for (const auto& b : rec->Buffers()) EXPECT_EQ(WaveHeaderFlags(b.Header) & WHDR_PREPARED, 0u);
+    EXPECT_EQ(rec->Buffers().size(), 5u);  // kept until the next run
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A handler that stops, or stops and starts again, while the stop hands over the rest ends
+// the handing over there; the engine is left as that handler made it.
+TEST_F(Engine, AHandlerThatStopsDuringTheStopEndsItThere) {
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "stop and start" : "stop");
+    got.clear();
+    ASSERT_TRUE(rec->StartRecord(44100, 2));
+    feedBuffers(2, 1);
+    wave->FeedSamples(std::vector<int16_t>(50, 3));
+    onData = [&] {
+      onData = nullptr;
+      rec->StopRecord();
+      if (restart) rec->StartRecord(8000, 1);
+    };
+    EXPECT_TRUE(rec->StopRecord());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, 1);
+    EXPECT_EQ(rec->IsRecording(), restart);
+    DeliverPosted();
+    if (restart) {
+      EXPECT_NE(rec->NotifyWindow(), 0u);
+      feedBuffers(1, 9);
+      DeliverPosted();
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_EQ(got[1].first, 9);
+      EXPECT_TRUE(rec->StopRecord());
+    }
+    EXPECT_EQ(got.size(), restart ? 2u : 1u);
+    EXPECT_FALSE(rec->IsRecording());
+    EXPECT_FALSE(wave->HasOpenStream());
+  }
   EXPECT_TRUE(boxes.empty());
 }
 

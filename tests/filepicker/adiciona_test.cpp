@@ -316,6 +316,7 @@ TEST_F(AddFiles, CarregaOpensThePlaylistsFolderAndAddingAllExpandsEveryPlaylistI
 }
 
 TEST_F(AddFiles, CarregaWithoutAPlaylistsFolderStillShowsTheWindowInPlaylistMode) {
+  Player();  // its start makes the folder; it has gone since
   fs::remove_all(lists_);
   Press("carrega_lista");
   adiciona& w = Window();

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QVariantMap>
 
 #include "support/event_loop.h"
@@ -40,6 +41,31 @@ inline QVariant PlayerProperty(const QDBusConnection& bus, const QString& servic
   const QDBusMessage reply = CallAndWait(bus, get);
   if (reply.type() != QDBusMessage::ReplyMessage) return {};
   return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+// What a command-line client (gdbus, playerctl) said: its exit status (-1 when it did not end
+// in time) and its standard output, trimmed.
+struct ClientRun {
+  int status = -1;
+  QString output;
+};
+
+// Runs program with args while this process's event loop keeps running, so a player in this
+// very process can answer it; waits up to ten seconds.
+inline ClientRun RunClient(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.start(program, args);
+  ClientRun run;
+  if (!process.waitForStarted(5000)) return run;
+  if (!RunUntil([&] { return process.state() == QProcess::NotRunning; }, 10000)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return run;
 }
 
 }  // namespace melvora::testing

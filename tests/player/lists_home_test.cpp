@@ -60,6 +60,39 @@ TEST(ListsHome, TheDataFolderFollowsTheDesktopsRules) {
   }
 }
 
+// Which kind of copy keeps its lists where, and the "Playlists" folder made in that place.
+TEST(ListsHome, TheBuildMarkerAndTheInstalledLayoutDecide) {
+  QTemporaryDir root;
+  const std::string top = root.path().toStdString();
+  namespace fs = std::filesystem;
+  auto installLayout = [&](const std::string& prefix) {
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/applications");
+    std::ofstream(prefix + "/share/applications/melvora.desktop") << "[Desktop Entry]\n";
+  };
+  const std::string dataHome = top + "/data";
+  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+
+  // An installation under a prefix the user can write (cmake --install --prefix ~/.local).
+  installLayout(top + "/local");
+  EXPECT_EQ(ListsFolder(top + "/local/bin"), dataHome + "/melvora");
+  EXPECT_TRUE(fs::is_directory(dataHome + "/melvora/Playlists"));
+  EXPECT_FALSE(fs::exists(top + "/local/bin/Playlists"));
+
+  // The build's marker wins over a layout that looks installed.
+  installLayout(top + "/built");
+  std::ofstream(top + "/built/bin/" + BuildMarkerName()) << "";
+  EXPECT_EQ(ListsFolder(top + "/built/bin"), top + "/built/bin");
+  EXPECT_TRUE(fs::is_directory(top + "/built/bin/Playlists"));
+
+  // A copy unpacked somewhere it may write, and a "bin" folder of another program's prefix.
+  fs::create_directories(top + "/unpacked");
+  EXPECT_EQ(ListsFolder(top + "/unpacked"), top + "/unpacked");
+  EXPECT_TRUE(fs::is_directory(top + "/unpacked/Playlists"));
+  fs::create_directories(top + "/other/bin");
+  EXPECT_EQ(ListsFolder(top + "/other/bin"), top + "/other/bin");
+}
+
 class ListsHomeWindow : public PlayerFixture {
  protected:
   std::string Data() const { return Folder() + "/data/melvora"; }
@@ -109,6 +142,9 @@ TEST_F(ListsHomeWindow, AWritableProgramFolderKeepsTheListsBesideTheProgram) {
 }
 
 TEST_F(ListsHomeWindow, ASaveThatFailsIsToldOnceInAMessage) {
+  // A file where the "Playlists" folder would be made.
+  std::filesystem::remove_all(Folder() + "/Playlists");
+  WriteFile("Playlists", "");
   std::vector<QString> texts;
   W().SetMessageBoxHook([&](QMessageBox& box) {
     texts.push_back(box.text());
@@ -116,7 +152,7 @@ TEST_F(ListsHomeWindow, ASaveThatFailsIsToldOnceInAMessage) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Melvora"));
     EXPECT_EQ(box.standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
   });
-  // "Grava" without a Playlists folder.
+  // "Grava" where no "Playlists" folder can be.
   W().SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("x"); });
   Click("grava_lista");
   ASSERT_EQ(texts.size(), 1u);

@@ -264,6 +264,9 @@ TEST_F(Window, GravaSavesUnderTheTypedNameIntoPlaylists) {
 }
 
 TEST_F(Window, GravaWithoutAPlaylistsFolderWritesNothing) {
+  // The start made the folder; it has gone since.
+  EXPECT_TRUE(std::filesystem::is_directory(Folder() + "/Playlists"));
+  std::filesystem::remove(Folder() + "/Playlists");
   W().SetInputBoxHook([](const QString&, const QString&) { return QStringLiteral("x"); });
   Click("grava_lista");
   EXPECT_FALSE(std::filesystem::exists(Folder() + "/Playlists"));
@@ -288,7 +291,8 @@ TEST_F(Window, SobreShowsAnInformationBoxWithOneOkButton) {
 // A stand-in for a later window that counts its unloads.
 class LaterWindow : public QWidget {
  public:
-  explicit LaterWindow(int& unloads) : unloads_(unloads) {}
+  // Small enough to stand beside the player on the offscreen platform's screen.
+  explicit LaterWindow(int& unloads) : unloads_(unloads) { resize(200, 100); }
   void closeEvent(QCloseEvent* event) override {
     ++unloads_;
     QWidget::closeEvent(event);
@@ -320,6 +324,7 @@ TEST_F(LaterWindows, PressedAgainTheShownWindowComesForwardWithoutASecondCopy) {
   ASSERT_NE(W().RecorderWindow(), nullptr);
   QWidget* recorder = W().RecorderWindow();
   EXPECT_EQ(recorder->pos(), W().frameGeometry().topRight() + QPoint(1, 0));  // beside it
+  EXPECT_FALSE(recorder->frameGeometry().intersects(W().frameGeometry()));
   // The player active again; the second press brings the same window forward.
   W().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));

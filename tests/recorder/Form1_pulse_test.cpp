@@ -75,8 +75,10 @@ TEST_F(RecorderPulse, AToneIntoTheNullSinkIsRecordedFromItsMonitor) {
   EXPECT_EQ(sf.rate, 22050);
   EXPECT_EQ(sf.channels, 2);
   const double fileMs = double(sf.samples.size()) / 2 / 22050 * 1000;
-  // Each block of 10240 bytes is 116.1 ms, added rounded to 116: a few ms apart at most.
-  EXPECT_NEAR(fileMs, recordedMs, 5.0);
+  // Each block of 10240 bytes is 116.1 ms, added rounded to 116: a few ms apart at most; the
+  // stop adds the buffer that was filling, less than one more block.
+  EXPECT_GE(fileMs, recordedMs - 5.0);
+  EXPECT_LT(fileMs, recordedMs + 116.1 + 5.0);
   EXPECT_GE(fileMs, 3000.0);
   std::vector<double> left;
   for (std::size_t i = 22050; i < sf.samples.size() && left.size() < 22050; i += 2)

@@ -1,7 +1,8 @@
 // The recording road of the recorder window against the simulated capture device and a real
 // EncoderWAV: the start refusals with their messages and reasons, the question before a file is
 // replaced, the recorded time, effects switched during a recording, the stop, a full disk, a
-// stop and restart from inside GotData, a device that goes away, and closing the window.
+// stop and restart from inside GotData, a device that goes away, closing the window, what a
+// stop keeps, and a recording longer than one file.
 #include <QGroupBox>
 #include <QLocale>
 #include <cerrno>
@@ -419,6 +420,103 @@ TEST_F(RecordingRoad, ClosingTheWindowWhileRecordingFinishesTheFile) {
     ASSERT_TRUE(sf.ok);
     EXPECT_EQ(sf.samples.size(), 3u * 5120);
   }
+}
+
+// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
+void AnswerChooserWithPcm16(int rate, int channels) {
+  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
+    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
+    for (int i = 0; i < d.formatList()->count(); ++i) {
+      d.formatList()->setCurrentIndex(i);
+      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
+      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
+        d.okButton()->click();
+        return;
+      }
+    }
+  });
+}
+
+// A 2 s take stopped with "Pára gravação" keeps every frame captured up to the press: the part
+// of the buffer being filled and the blocks whose notification had not been handled yet reach
+// the file before its header, and both independent readers find the whole tone in it.
+TEST_F(RecordingRoad, AStoppedTakeHoldsAllItsSoundUpToThePress) {
+  struct Case {
+    const char* name;
+    int rate;
+    int channels;
+    int unhandled;  // 20 ms fragments at the end whose notifications wait at the press
+  };
+  const Case cases[] = {{"8000 Hz mono", 8000, 1, 0},
+                        {"8000 Hz mono, notifications waiting", 8000, 1, 40},
+                        {"44100 Hz stereo", 44100, 2, 0},
+                        {"44100 Hz stereo, notifications waiting", 44100, 2, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    AnswerChooserWithPcm16(c.rate, c.channels);
+    ChooseDevice(0);
+    Child<QComboBox>("cboSamplerate")->lineEdit()->setText(QString::number(c.rate));
+    Child<QCheckBox>("chkStereo")->setChecked(c.channels == 2);
+    const std::string path = dir.file(std::to_string(c.rate) + "_" + std::to_string(c.unhandled) + ".wav");
+    SetFile(path);
+    Press("cmdDo");
+    ASSERT_TRUE(RecordingNow());
+    const std::vector<int16_t> tone = testing::TwoTones(c.rate, c.channels, 2.0);
+    const std::size_t fragment = std::size_t(c.rate / 50 * c.channels);  // 20 ms, as a server sends
+    const std::size_t fragments = tone.size() / fragment;
+    for (std::size_t f = 0; f < fragments; ++f) {
+      wave->FeedSamples(std::vector<int16_t>(tone.begin() + std::ptrdiff_t(f * fragment),
+                                             tone.begin() + std::ptrdiff_t((f + 1) * fragment)));
+      if (f + std::size_t(c.unhandled) < fragments) testing::DeliverPosted();
+    }
+    Press("cmdDo");
+    ASSERT_FALSE(RecordingNow());
+    EXPECT_TRUE(boxes.empty());
+    const auto file = ReadBytes(path);
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    const auto sf = testing::ReadWithSndfile(path);
+    ASSERT_TRUE(sf.ok);
+    EXPECT_EQ(sf.rate, c.rate);
+    EXPECT_EQ(sf.channels, c.channels);
+    std::printf("%s: %.3f s of %.3f s kept\n", c.name,
+                double(sf.samples.size()) / c.channels / c.rate, double(tone.size()) / c.channels / c.rate);
+    EXPECT_EQ(sf.samples.size(), tone.size());
+    EXPECT_TRUE(sf.samples == tone);
+    const auto av = testing::ReadWithAvformat(path);
+    ASSERT_TRUE(av.ok);
+    EXPECT_TRUE(av.samples == tone);
+  }
+}
+
+// A recording longer than a WAV file holds (the writer's limit lowered to 25046 bytes) goes
+// on in "take-2.wav", "take-3.wav", ...: the status bar counts every file and names the one
+// being written, and the files in order hold exactly what was captured.
+TEST_F(RecordingRoad, ALongRecordingGoesOnInNumberedFilesAndTheStatusBarCountsThemAll) {
+  w->Session().clsEncoder()->FileSizeLimit(46 + 25000);
+  StartOnDevice0("take.wav");
+  std::vector<int16_t> input(8 * 5120);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(i * 13 % 30000 - 15000);
+  for (int b = 0; b < 8; ++b)
+    FeedSamples(std::vector<int16_t>(input.begin() + b * 5120, input.begin() + (b + 1) * 5120));
+  w->VisTick();
+  // 3 full files of 25046 bytes and a fourth of 46 + 6920: 82104 bytes.
+  EXPECT_EQ(Child<QLabel>("Panels(1)")->text(), "Tamando do arquivo: 80 KB (take-4.wav)");
+  EXPECT_EQ(w->Session().RecordedMs(), 464);
+  Press("cmdDo");
+  EXPECT_TRUE(boxes.empty());
+  std::vector<int16_t> joined;
+  for (const char* name : {"take.wav", "take-2.wav", "take-3.wav", "take-4.wav"}) {
+    SCOPED_TRACE(name);
+    const auto file = ReadBytes(dir.file(name));
+    EXPECT_TRUE(HeaderMatchesLength(file));
+    EXPECT_LE(file.size(), 25046u);
+    const auto sf = testing::ReadWithSndfile(dir.file(name));
+    ASSERT_TRUE(sf.ok);
+    joined.insert(joined.end(), sf.samples.begin(), sf.samples.end());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("take-5.wav")));
+  EXPECT_TRUE(joined == input);
 }
 
 TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {

@@ -1,12 +1,17 @@
 // The recorder window's controls and handlers, idle: what loading leaves, the device and line
 // choice with their messages, the volume, the sample-rate keys, the format chooser that opens
 // by itself, and the file dialog with its ".wav" rule and its question before a replace.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLocale>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <fstream>
 
+#include "platform/core/wave_format.h"
 #include "platform/drawing/picture_box.h"
 #include "recorder_fixture.h"
 #include "ui/Fonts.h"
@@ -145,19 +150,119 @@ TEST_F(Recorder, DeviceAndLineRefusalsSayWhatFailed) {
   EXPECT_EQ(Child<QLabel>("lblVolPer")->text(), "1%");
 }
 
+// Keys go to the box, as the user's do (the box hands them to its line edit).
 TEST_F(Recorder, TheRateBoxTakesFiveDigitsAndBackspace) {
-  QLineEdit* edit = Child<QComboBox>("cboSamplerate")->lineEdit();
+  auto* rate = Child<QComboBox>("cboSamplerate");
+  QLineEdit* edit = rate->lineEdit();
   edit->clear();
-  QTest::keyClicks(edit, "2a2-0.5 07");
+  QTest::keyClicks(rate, "2a2-0.5 07");
   EXPECT_EQ(edit->text(), "22050");  // the letters and signs discarded, the sixth digit too
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(rate, Qt::Key_Backspace);
+  QTest::keyClick(rate, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "220");
-  QTest::keyClick(edit, Qt::Key_Left);  // keys that type nothing pass
-  QTest::keyClicks(edit, "9");
+  QTest::keyClick(rate, Qt::Key_Left);  // keys that type nothing pass
+  QTest::keyClicks(rate, "9");
   EXPECT_EQ(edit->text(), "2290");
-  EXPECT_EQ(Form1::NumberOf(edit->text()), 2290);
+  // Five digits, all selected: what is typed replaces them.
+  QTest::keyClicks(rate, "1");
+  edit->selectAll();
+  QTest::keyClicks(rate, "8000");
+  EXPECT_EQ(edit->text(), "8000");
+  EXPECT_EQ(Form1::NumberOf(edit->text()), 8000);
   EXPECT_EQ(Form1::NumberOf(""), 0);
+}
+
+// The chooser opens for an entry picked from the open list, with the mouse or the keyboard;
+// the wheel over the box without the focus changes nothing, and with it, like Enter on a
+// typed rate or the arrow keys, changes the rate without opening the chooser.
+TEST_F(Recorder, OnlyAPickFromTheListOpensTheChooser) {
+  int opened = 0;
+  platform::SetFormatChooserHook([&](platform::FormatChooserDialog&) { ++opened; });
+  auto* rate = Child<QComboBox>("cboSamplerate");
+  const auto pickWithTheMouse = [&](int row) {
+    rate->showPopup();
+    QAbstractItemView* list = rate->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+  };
+  pickWithTheMouse(1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rate->currentText(), "22050");
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 22050);
+  rate->showPopup();
+  QTest::keyClick(rate->view(), Qt::Key_Down);
+  QTest::keyClick(rate->view(), Qt::Key_Return);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(rate->currentText(), "11025");
+
+  const auto wheel = [&] {
+    const QPoint at = rate->rect().center();
+    QWheelEvent notch(QPointF(at), QPointF(rate->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rate, &notch);
+  };
+  // The window system gives a notch's widget the focus first when its policy takes the focus
+  // from the wheel (what a real notch does, and no event sent here can): the box never does.
+  EXPECT_NE(rate->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+  ASSERT_FALSE(rate->hasFocus());
+  wheel();
+  EXPECT_EQ(rate->currentText(), "11025");
+  QApplication::setActiveWindow(w.get());
+  rate->setFocus();
+  ASSERT_TRUE(rate->hasFocus());
+  wheel();
+  EXPECT_EQ(rate->currentText(), "8000");
+  QTest::keyClick(rate, Qt::Key_Up);
+  EXPECT_EQ(rate->currentText(), "11025");
+  rate->lineEdit()->clear();
+  QTest::keyClicks(rate, "22050");
+  QTest::keyClick(rate, Qt::Key_Return);
+  EXPECT_EQ(rate->currentText(), "22050");
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(w->Session().clsEffects().samplerate(), 11025);  // the effects follow picks only
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The chooser opens on what the window shows: after a rate or stereo change on 16-bit PCM at
+// that rate and channel count (so Enter records what the window says), from "..." on the
+// destination format chosen now. Window and chooser write the rate the same way.
+TEST_F(Recorder, TheChooserOpensOnTheFormatTheWindowShows) {
+  struct LocaleBack {
+    ~LocaleBack() { QLocale::setDefault(QLocale::c()); }
+  } localeBack;
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  Open();  // the encoder writes its first text in this locale
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 44,1 kHz 16 Bit Stereo");
+  std::vector<std::string> shown;
+  std::string changeTo;  // the tag to pick before OK; empty: OK on what it opened with
+  platform::SetFormatChooserHook([&](platform::FormatChooserDialog& d) {
+    shown.push_back(d.tagList()->currentText().toStdString() + " / " +
+                    d.formatList()->currentText().toStdString());
+    if (!changeTo.empty()) d.tagList()->setCurrentIndex(d.tagList()->findText(QString::fromStdString(changeTo)));
+    d.okButton()->click();
+  });
+  Press("cmdSelFmt");
+  Pick(Child<QComboBox>("cboSamplerate"), 1);  // 22050
+  Child<QCheckBox>("chkStereo")->click();       // mono
+  changeTo = "IMA ADPCM";
+  Press("cmdSelFmt");
+  changeTo.clear();
+  Press("cmdSelFmt");
+  EXPECT_EQ(shown, (std::vector<std::string>{"PCM / 44,1 kHz; 16 Bit; Stereo",
+                                             "PCM / 22,05 kHz; 16 Bit; Stereo",
+                                             "PCM / 22,05 kHz; 16 Bit; Mono",
+                                             "PCM / 22,05 kHz; 16 Bit; Mono",
+                                             "IMA ADPCM / 22,05 kHz; 4 Bit; Mono"}));
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "IMA ADPCM - 22,05 kHz; 4 Bit; Mono");
+
+  // Enter right after a pick records what the window shows.
+  Pick(Child<QComboBox>("cboSamplerate"), 3);  // 8000
+  const platform::WAVEFORMATEX f = platform::LoadWaveFormat(w->Session().clsEncoder()->FormatBuffer().data());
+  EXPECT_EQ(f.wFormatTag, platform::WAVE_FORMAT_PCM);
+  EXPECT_EQ(f.nSamplesPerSec, 8000u);
+  EXPECT_EQ(f.nChannels, 1);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(Child<QLineEdit>("txtWAVFmt")->text(), "PCM - 8 kHz; 16 Bit; Mono");
 }
 
 TEST_F(Recorder, PickingARateOrTogglingStereoOpensTheChooser) {

@@ -3,6 +3,7 @@
 #include "scope/InstallScope.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "player/PlayerWindow.h"
@@ -61,7 +62,13 @@ TEST_F(ScopeInPlayer, LigarOpensTheWindowOnceBesideThePlayerAndBringsItForward) 
   Base* first = Window();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isVisible());
-  EXPECT_EQ(first->frameGeometry().left(), Player().frameGeometry().right() + 1);
+  // Beside the player where the screen has room; the offscreen screen (800 x 600) has none
+  // beside a centred player, and the window is cascaded from it.
+  const QRect screen = Player().screen()->availableGeometry();
+  if (Player().frameGeometry().right() + first->frameGeometry().width() < screen.right())
+    EXPECT_EQ(first->frameGeometry().left(), Player().frameGeometry().right() + 1);
+  else
+    EXPECT_EQ(first->frameGeometry().topLeft(), Player().frameGeometry().topLeft() + QPoint(24, 24));
   EXPECT_TRUE(Player().isVisible());  // modeless: the player carries on
   Press("ligar_osc");
   EXPECT_EQ(Window(), first);

@@ -300,23 +300,29 @@ TEST(EncoderWAV, ADiskFullFromTheStartGives2AndLeavesNoFile) {
   }
 }
 
-TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
+// At the 32-bit limit itself (the write position moved just below it) the file is full to
+// the last byte its sizes describe, and the recording goes on in "huge-2.wav".
+TEST(EncoderWAV, AtTheRiffLimitTheRecordingGoesOnInTheNextFile) {
   TempDir dir;
   const auto path = dir.file("huge.wav");
   EncoderWAV e;
+  EXPECT_EQ(e.FileSizeLimit(), 0xFFFFFFFFull);
   ASSERT_EQ(e.EncoderInit(44100, 2, path), 0);
   const uint64_t limit = 0xFFFFFFFFull;
   EncoderWAVTestAccess::SeekTo(e, limit - 1000);
   const auto a = Pattern(400);
+  const auto b = Pattern(400, 7);
   int32_t used = 0;
   ASSERT_EQ(e.Encode(a.data(), 400, used), 0);
   ASSERT_EQ(e.Encode(a.data(), 400, used), 0);  // 200 bytes left
-  EXPECT_EQ(e.Encode(a.data(), 400, used), 10);  // would pass the limit: not written
+  EXPECT_EQ(e.CurrentPath(), path);
+  EXPECT_EQ(e.Encode(b.data(), 400, used), 0);  // 200 here, 200 in the next file
   EXPECT_EQ(used, 400);
-  std::vector<uint8_t> last(200, 0x5A);
-  EXPECT_EQ(e.Encode(last.data(), 200, used), 0);  // exactly up to the limit
-  EXPECT_EQ(e.Encode(a.data(), 4, used), 10);
+  EXPECT_EQ(e.CurrentPath(), dir.file("huge-2.wav"));
+  EXPECT_EQ(e.FileCount(), 2);
+  EXPECT_EQ(e.FinishedBytes(), limit);
   ASSERT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(e.FileCount(), 0);
   EXPECT_EQ(std::filesystem::file_size(path), limit);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> head(46);
@@ -326,12 +332,17 @@ TEST(EncoderWAV, FileNeverGrowsPastWhatTheRiffSizesDescribe) {
   in.seekg(static_cast<std::streamoff>(limit - 200));
   std::vector<uint8_t> tail(200);
   in.read(reinterpret_cast<char*>(tail.data()), 200);
-  EXPECT_EQ(tail, last);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), b.begin()));
+  const auto next = ReadBytes(dir.file("huge-2.wav"));
+  ASSERT_EQ(next.size(), 46u + 200u);
+  EXPECT_EQ(U32At(next, 4), 238u);
+  EXPECT_EQ(U32At(next, 42), 200u);
+  EXPECT_TRUE(std::equal(next.begin() + 46, next.end(), b.begin() + 200));
 }
 
-TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
-  // MPEG Layer-3 holds frames back until the end flush; with the write position just below
-  // the limit those bytes would pass it, so they are dropped and the header stays valid.
+// MPEG Layer-3 holds frames back until the end flush; with the write position just below the
+// limit those bytes go into the next file, and the first keeps a valid header.
+TEST(EncoderWAV, TheEndFlushGoesOnInTheNextFileAtTheLimit) {
   TempDir dir;
   const auto path = dir.file("flush.wav");
   EncoderWAV e;
@@ -348,6 +359,11 @@ TEST(EncoderWAV, EndFlushIsNotWrittenPastTheSizeLimit) {
   EXPECT_EQ(std::filesystem::file_size(path), written);
   const auto file = ReadBytes(path);
   EXPECT_EQ(U32At(file, 4), static_cast<uint32_t>(written - 8));
+  const auto next = ReadBytes(dir.file("flush-2.wav"));
+  const uint32_t header = 28 + U32At(next, 16);
+  ASSERT_GT(next.size(), header);
+  EXPECT_EQ(U32At(next, 4), next.size() - 8);
+  EXPECT_EQ(U32At(next, header - 4), next.size() - header);
 }
 
 TEST(EncoderWAV, FileCanBeReadWhileItIsWritten) {
@@ -459,7 +475,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   EXPECT_EQ(seenTitle, QString::fromUtf8("Selecione saída no formato WAV"));
   EXPECT_EQ(seenParent, &owner);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   EXPECT_EQ(e.FormatBuffer().size(), 131072u);
   const auto rec = ImaStereoRecord();
@@ -468,7 +484,7 @@ TEST(EncoderWAV, SelectFormatTakesTheChoiceOrKeepsTheOldFormat) {
   press = false;
   EXPECT_EQ(e.SelectFormat(8000, 1, &owner, "t"), 11);
   EXPECT_EQ(e.FormatTag(), "IMA ADPCM");
-  EXPECT_EQ(e.FormatID(), "44,100 kHz; 4 Bit; Stereo");
+  EXPECT_EQ(e.FormatID(), "44,1 kHz; 4 Bit; Stereo");
   EXPECT_EQ(e.FormatLength(), 20);
   platform::SetFormatChooserHook({});
   QLocale::setDefault(QLocale::c());

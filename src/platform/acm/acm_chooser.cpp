@@ -62,6 +62,19 @@ void FormatChooserDialog::fillFormats(int tagIndex) {
   okButton()->setEnabled(selectedFormat() != nullptr);
 }
 
+bool FormatChooserDialog::Preselect(const std::vector<uint8_t>& record) {
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    const auto& formats = tags_[t].formats;
+    const auto found = std::find_if(formats.begin(), formats.end(),
+                                    [&record](const AcmFormat& f) { return f.record == record; });
+    if (found == formats.end()) continue;
+    tagList_->setCurrentIndex(static_cast<int>(t));  // refills the attributes list
+    formatList_->setCurrentIndex(static_cast<int>(found - formats.begin()));
+    return true;
+  }
+  return false;
+}
+
 const AcmFormatTag* FormatChooserDialog::selectedTag() const {
   const int t = tagList_->currentIndex();
   if (t < 0 || static_cast<std::size_t>(t) >= tags_.size()) return nullptr;
@@ -101,6 +114,17 @@ MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc) {
   const QString title = pafmtc->pszTitle != nullptr ? QString::fromUtf8(pafmtc->pszTitle)
                                                     : QStringLiteral("Escolha de som");
   FormatChooserDialog dialog(std::move(tags), title, pafmtc->hwndOwner);
+  if ((pafmtc->fdwStyle & ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT) != 0) {
+    // The caller's record, whole as far as the buffer holds it; failing that, the input's own
+    // format, which is what the caller records from.
+    const std::size_t length =
+        std::min<std::size_t>(kWaveFormatSize + LoadWaveFormat(pafmtc->pwfx).cbSize, pafmtc->cbwfx);
+    if (!dialog.Preselect(std::vector<uint8_t>(pafmtc->pwfx, pafmtc->pwfx + length))) {
+      std::vector<uint8_t> input(kWaveFormatSize, 0);
+      StoreWaveFormat(source, input.data());
+      dialog.Preselect(input);
+    }
+  }
   if (Hook()) {
     Hook()(dialog);
   } else {

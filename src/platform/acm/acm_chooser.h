@@ -29,6 +29,10 @@ class FormatChooserDialog : public QDialog {
   QPushButton* okButton() const;
   QPushButton* cancelButton() const;
 
+  // Shows the offered format whose record is exactly record in both lists; false (and nothing
+  // changed) when none is.
+  bool Preselect(const std::vector<uint8_t>& record);
+
   // The format selected now, or null when none.
   const AcmFormat* selectedFormat() const;
   const AcmFormatTag* selectedTag() const;

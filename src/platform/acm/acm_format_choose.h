@@ -20,6 +20,8 @@ class QWidget;
 namespace melvora::platform {
 
 constexpr uint32_t ACM_FORMATENUMF_CONVERT = 0x00100000;
+// fdwStyle of the chooser: open on the format the buffer pwfx holds (see acmFormatChooseA).
+constexpr uint32_t ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT = 0x00000040;
 
 // The chooser's request and answer. pwfx points at a caller buffer of cbwfx bytes that
 // receives the chosen record (18 bytes + cbSize extra bytes).
@@ -42,6 +44,10 @@ struct ACMFORMATCHOOSEA {
   void* pfnHook = nullptr;
 };
 
+// The chooser opens on the first format of the first tag; with
+// ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT it opens on the record pwfx holds (18 + cbSize bytes)
+// when that one is offered, else on the enumeration format itself, the input unchanged, when
+// that one is offered.
 MMRESULT acmFormatChooseA(ACMFORMATCHOOSEA* pafmtc);
 
 }  // namespace melvora::platform

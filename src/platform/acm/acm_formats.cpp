@@ -48,17 +48,18 @@ bool IsMp3Bitrate(uint32_t rate, uint32_t kbps) {
   return Contains(kMp3KbpsMpeg25, kbps);
 }
 
-// Rate in kHz with three decimals: 22050 -> "22,050" (separator from the locale). Exact: no
-// floating point involved.
-std::string KiloHertz(uint32_t rate) {
-  std::string frac = std::to_string(rate % 1000);
-  frac.insert(0, 3 - frac.size(), '0');
-  return std::to_string(rate / 1000) + DecimalSeparator() + frac + " kHz";
-}
-
 std::string ChannelText(uint16_t channels) { return channels == 2 ? "Stereo" : "Mono"; }
 
 }  // namespace
+
+std::string KiloHertzText(uint32_t rate) {
+  std::string text = std::to_string(rate / 1000);
+  std::string frac = std::to_string(rate % 1000);
+  frac.insert(0, 3 - frac.size(), '0');
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) text += DecimalSeparator() + frac;
+  return text + " kHz";
+}
 
 bool IsPcm16Source(const WAVEFORMATEX& w) {
   return IsConsistentPcm(w) && w.wBitsPerSample == 16 && (w.nChannels == 1 || w.nChannels == 2) &&
@@ -217,7 +218,7 @@ std::string AcmFormatDescription(const uint8_t* record) {
     const uint64_t bits = uint64_t{w.nAvgBytesPerSec} * 8;
     middle = std::to_string((bits + 500) / 1000) + " kBit/s";
   }
-  return KiloHertz(w.nSamplesPerSec) + "; " + middle + "; " + ChannelText(w.nChannels);
+  return KiloHertzText(w.nSamplesPerSec) + "; " + middle + "; " + ChannelText(w.nChannels);
 }
 
 std::vector<AcmFormatTag> ConvertibleFormats(const WAVEFORMATEX& source) {

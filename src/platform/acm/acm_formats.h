@@ -15,7 +15,7 @@ namespace melvora::platform {
 
 struct AcmFormat {
   std::vector<uint8_t> record;
-  std::string description;  // e.g. "22,050 kHz; 4 Bit; Mono", at most 127 bytes
+  std::string description;  // e.g. "22,05 kHz; 4 Bit; Mono", at most 127 bytes
 };
 
 struct AcmFormatTag {
@@ -41,7 +41,12 @@ bool IsConvertible(const WAVEFORMATEX& source, const uint8_t* record);
 // Tag name for display; "" for tags the manager does not know.
 std::string AcmTagName(uint16_t tag);
 
-// Attribute text of a record, with the user's decimal separator in the rate.
+// A rate as every format text writes it: kHz with the decimals it needs and no more (44100 ->
+// "44.1 kHz", 11025 -> "11.025 kHz", 8000 -> "8 kHz"), with the user's decimal separator.
+// Exact: no floating point involved.
+std::string KiloHertzText(uint32_t rate);
+
+// Attribute text of a record, the rate as KiloHertzText writes it ("22,05 kHz; 4 Bit; Mono").
 std::string AcmFormatDescription(const uint8_t* record);
 
 // Every tag with at least one format convertible from source, in a fixed order (PCM first);

@@ -105,12 +105,16 @@ class PulseStream : public WaveInStream {
     PulseConnection::Lock lock(*connection_);
     // Read callbacks run with the loop locked, so none writes into the queue after this.
     endFullSpell();
-    running_ = false;
     if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
       if (connection_->Good())
         connection_->Wait(pa_stream_cork(stream_, 1, &PulseStream::successCallback, this));
-      drain(stream_);  // what this run did not take is not the next run's sound
+      // What the server sent up to the cork was captured before the stop: it goes into the
+      // buffers still queued, so the caller gets it with them.
+      drain(stream_);
     }
+    running_ = false;
+    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY)
+      drain(stream_);  // what found no buffer is not the next run's sound
     return MMSYSERR_NOERROR;
   }
 

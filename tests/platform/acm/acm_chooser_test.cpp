@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/acm/acm_format_choose.h"
+#include "platform/acm/acm_formats.h"
 #include "platform/core/wave_format.h"
 
 namespace melvora::platform {
@@ -59,14 +61,50 @@ TEST_F(Chooser, OfferedTagsAndFormatsFollowTheInput) {
   EXPECT_TRUE(modal);
   EXPECT_EQ(tags, (QStringList{"PCM", "CCITT A-Law", "CCITT u-Law", "IMA ADPCM", "Microsoft ADPCM",
                                "GSM 6.10", "MPEG Layer-3"}));
-  EXPECT_EQ(pcmFirst, (QStringList{"8,000 kHz; 8 Bit; Mono", "8,000 kHz; 8 Bit; Stereo"}));
-  EXPECT_EQ(imaFormats, QStringList{"8,000 kHz; 4 Bit; Mono"});
+  EXPECT_EQ(pcmFirst, (QStringList{"8 kHz; 8 Bit; Mono", "8 kHz; 8 Bit; Stereo"}));
+  EXPECT_EQ(imaFormats, QStringList{"8 kHz; 4 Bit; Mono"});
   EXPECT_STREQ(request_.szFormatTag, "IMA ADPCM");
-  EXPECT_STREQ(request_.szFormat, "8,000 kHz; 4 Bit; Mono");
+  EXPECT_STREQ(request_.szFormat, "8 kHz; 4 Bit; Mono");
   const WAVEFORMATEX w = LoadWaveFormat(buffer_.data());
   EXPECT_EQ(w.wFormatTag, WAVE_FORMAT_IMA_ADPCM);
   EXPECT_EQ(w.cbSize, 2);
   EXPECT_EQ(buffer_[18] | (buffer_[19] << 8), 505);
+}
+
+// Where the chooser opens: on its first entry, or, asked to, on the record in the buffer
+// when it is offered and else on the input's own format.
+TEST_F(Chooser, OpensOnTheFormatItIsGiven) {
+  const std::vector<uint8_t> ima = *MakeDestinationRecord(WAVE_FORMAT_IMA_ADPCM, 8000, 1, 0);
+  const std::vector<uint8_t> notOffered = *MakeDestinationRecord(WAVE_FORMAT_IMA_ADPCM, 44100, 2, 0);
+  struct Case {
+    const char* name;
+    uint32_t style;
+    std::vector<uint8_t> record;
+    const char* tag;
+    const char* attributes;
+  };
+  const Case cases[] = {
+      {"no preselection", 0, ima, "PCM", "8 kHz; 8 Bit; Mono"},
+      {"an offered record", ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT, ima, "IMA ADPCM", "8 kHz; 4 Bit; Mono"},
+      {"a record not offered", ACMFORMATCHOOSE_STYLEF_INITTOWFXSTRUCT, notOffered, "PCM", "8 kHz; 16 Bit; Mono"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    std::copy(c.record.begin(), c.record.end(), buffer_.begin());
+    request_.fdwStyle = c.style;
+    QString tag, attributes;
+    SetFormatChooserHook([&](FormatChooserDialog& d) {
+      tag = d.tagList()->currentText();
+      attributes = d.formatList()->currentText();
+      d.okButton()->click();  // Enter on what it opened with
+    });
+    ASSERT_EQ(acmFormatChooseA(&request_), MMSYSERR_NOERROR);
+    EXPECT_EQ(tag.toStdString(), c.tag);
+    EXPECT_EQ(attributes.toStdString(), c.attributes);
+    EXPECT_STREQ(request_.szFormatTag, c.tag);
+    EXPECT_STREQ(request_.szFormat, c.attributes);
+  }
 }
 
 TEST_F(Chooser, CancelOrNoAnswerChangesNothing) {

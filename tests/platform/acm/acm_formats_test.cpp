@@ -80,13 +80,15 @@ TEST(AcmFormats, DescriptionsUseTheLocaleSeparator) {
   const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
   const QLocale en(QLocale::English, QLocale::UnitedStates);
   const Case cases[] = {
-      {pt, *MakeDestinationRecord(WAVE_FORMAT_IMA_ADPCM, 22050, 1, 0), "22,050 kHz; 4 Bit; Mono"},
-      {pt, *MakeDestinationRecord(WAVE_FORMAT_PCM, 44100, 2, 16), "44,100 kHz; 16 Bit; Stereo"},
-      {en, *MakeDestinationRecord(WAVE_FORMAT_PCM, 44100, 2, 16), "44.100 kHz; 16 Bit; Stereo"},
-      {en, *MakeDestinationRecord(WAVE_FORMAT_ALAW, 8000, 1, 0), "8.000 kHz; 8 Bit; Mono"},
-      {pt, *MakeDestinationRecord(WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128), "44,100 kHz; 128 kBit/s; Stereo"},
-      {pt, *MakeDestinationRecord(WAVE_FORMAT_GSM610, 8000, 1, 0), "8,000 kHz; 13 kBit/s; Mono"},
-      {pt, *MakeDestinationRecord(WAVE_FORMAT_PCM, 192000, 1, 8), "192,000 kHz; 8 Bit; Mono"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_IMA_ADPCM, 22050, 1, 0), "22,05 kHz; 4 Bit; Mono"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_PCM, 44100, 2, 16), "44,1 kHz; 16 Bit; Stereo"},
+      {en, *MakeDestinationRecord(WAVE_FORMAT_PCM, 44100, 2, 16), "44.1 kHz; 16 Bit; Stereo"},
+      {en, *MakeDestinationRecord(WAVE_FORMAT_ALAW, 8000, 1, 0), "8 kHz; 8 Bit; Mono"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_MPEGLAYER3, 44100, 2, 128), "44,1 kHz; 128 kBit/s; Stereo"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_GSM610, 8000, 1, 0), "8 kHz; 13 kBit/s; Mono"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_PCM, 192000, 1, 8), "192 kHz; 8 Bit; Mono"},
+      {en, *MakeDestinationRecord(WAVE_FORMAT_IMA_ADPCM, 11025, 2, 0), "11.025 kHz; 4 Bit; Stereo"},
+      {pt, *MakeDestinationRecord(WAVE_FORMAT_PCM, 44110, 1, 16), "44,11 kHz; 16 Bit; Mono"},
   };
   for (const auto& c : cases) {
     QLocale::setDefault(c.locale);
