@@ -96,7 +96,9 @@ int PlayerWindow::EntryCount() const { return lstPlay_->count(); }
 
 std::string PlayerWindow::EntryPath(int index) const { return EntryText(*lst_, index); }
 
-std::string PlayerWindow::EntryTitle(int index) const { return melvora::EntryTitle(*lstPlay_, index); }
+std::string PlayerWindow::EntryTitle(int index) const {
+  return melvora::EntryTitle(*lstPlay_, index);
+}
 
 int PlayerWindow::SelectedIndex() const {
   const QList<QListWidgetItem*> selected = lstPlay_->selectedItems();

@@ -17,6 +17,8 @@ namespace melvora {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What no file name can hold (NUL), or a list line (CR, LF).
+constexpr std::string_view kNulAndLineEnds{"\0\r\n", 3};
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -242,7 +244,8 @@ ListEntry EntryFor(std::string_view text, std::string_view untrimmed, const std:
   rest = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
   std::string path = PercentDecoded(rest);
   // No file name holds a NUL, and one holding a line end could not be saved in a list.
-  if (path.empty() || path.front() != '/' || path.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos)
+  if (path.empty() || path.front() != '/' ||
+      path.find_first_of(kNulAndLineEnds) != std::string::npos)
     return Refused(text, "Endereço de arquivo inválido.");
   // Percent escapes give the file system's bytes; Windows-1252 bytes written into the address
   // as they stand are re-read as an absolute line's are.
@@ -303,7 +306,8 @@ std::vector<ListEntry> ParseM3u(std::string_view text, const std::string& folder
     if (trimmed.empty()) return;
     if (trimmed.front() == '#') {
       if (StartsWithNoCase(trimmed, "#extinf:"))
-        title = reencode ? Utf8OrWindows1252(ExtinfTitle(trimmed)) : std::string(ExtinfTitle(trimmed));
+        title = reencode ? Utf8OrWindows1252(ExtinfTitle(trimmed))
+                         : std::string(ExtinfTitle(trimmed));
       return;
     }
     const std::string_view untrimmed = line.substr(line.find_first_not_of(" \t"));
@@ -397,7 +401,7 @@ std::vector<ListEntry> ParseXspf(std::string_view text, const std::string& folde
       } else {
         // A relative URI reference: escapes decoded, then relative to the list's folder.
         const std::string path = PercentDecoded(location);
-        if (path.empty() || path.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos)
+        if (path.empty() || path.find_first_of(kNulAndLineEnds) != std::string::npos)
           continue;
         entry.path = path.front() == '/' ? path : LocalPath(path, folder, false);
         entry.name = NameOf(entry.path);

@@ -1,6 +1,7 @@
 // Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file, read as
-// PLS when it starts with "[", XSPF when it starts with "<", else M3U (the file keeps every byte). It is loaded, the entries are
-// saved to another file and that file is loaded again. Checks:
+// PLS when it starts with "[", XSPF when it starts with "<", else M3U (the file keeps every
+// byte). It is loaded, the entries are saved to another file and that file is loaded again.
+// Checks:
 //  - both loads give as many display names as path entries;
 //  - no path entry holds a line end or starts with a space or a tab; each is absolute,
 //    or an address the reader refused; each display name is the text after the path's last
@@ -10,8 +11,9 @@
 //    without them, as every line is trimmed;
 //  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
 //  - nothing longer than the reader's limits is kept: no entry or name above
-//    kMaxPlaylistLineBytes (also once joined to the list's folder), and the same bytes in a file grown past kMaxPlaylistFileBytes (a
-//    sparse tail, so the run stays cheap) give no entry at all.
+//    kMaxPlaylistLineBytes (also once joined to the list's folder), and the same bytes in a
+//    file grown past kMaxPlaylistFileBytes (a sparse tail, so the run stays cheap) give no
+//    entry at all.
 #include <unistd.h>
 
 #include <cstdint>
