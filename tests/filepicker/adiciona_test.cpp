@@ -30,6 +30,11 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool tip a list shows for row.
+QString ToolTipOf(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0).data(Qt::ToolTipRole).toString();
+}
 using testing::Entries;
 using testing::Texts;
 
@@ -364,11 +369,11 @@ TEST_F(AddFiles, CarregaListsEveryListFormAndHandsOverTheirTitles) {
   EXPECT_EQ(Entries(Player().LstPlay()), (Texts{"first.mp3", "e.flac", "A.MP3", "c"}));
   EXPECT_EQ(Player().EntryTitle(1), "Faixa E");
   EXPECT_EQ(Player().EntryTitle(2), "Faixa A");
-  EXPECT_EQ(Player().LstPlay().item(2)->toolTip(), QStringLiteral("Faixa A"));
+  EXPECT_EQ(ToolTipOf(Player().LstPlay(), 2), QStringLiteral("Faixa A"));
   // The address came over refused, its reason shown.
   EXPECT_EQ(Player().EntryTitle(3), "Faixa C");
   EXPECT_FALSE(EntryRefusal(Player().LstPlay(), 3).empty());
-  EXPECT_EQ(Player().LstPlay().item(3)->toolTip().toStdString(), EntryRefusal(Player().LstPlay(), 3));
+  EXPECT_EQ(ToolTipOf(Player().LstPlay(), 3).toStdString(), EntryRefusal(Player().LstPlay(), 3));
 
   // "Carregar" lists the added media kinds.
   Press("carrega");

@@ -26,6 +26,11 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool tip a list shows for row.
+QString ToolTipOf(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0).data(Qt::ToolTipRole).toString();
+}
 using testing::Entries;
 using testing::Texts;
 
@@ -154,10 +159,10 @@ TEST_F(Drop, TheAddedKindsAndListsComeInAndWhatIsLeftOutIsSaidOnce) {
   // The lists' titles go with their entries; the address is greyed with its reason.
   EXPECT_EQ(EntryTitle(player_->LstPlay(), 7), "Faixa A");
   EXPECT_EQ(player_->EntryTitle(9), "Dê");
-  EXPECT_EQ(player_->LstPlay().item(7)->toolTip(), QStringLiteral("Faixa A"));
+  EXPECT_EQ(ToolTipOf(player_->LstPlay(), 7), QStringLiteral("Faixa A"));
   EXPECT_EQ(EntryTitle(player_->LstPlay(), 1), "");
   EXPECT_FALSE(EntryRefusal(player_->LstPlay(), 8).empty());
-  EXPECT_EQ(player_->LstPlay().item(8)->toolTip().toStdString(), EntryRefusal(player_->LstPlay(), 8));
+  EXPECT_EQ(ToolTipOf(player_->LstPlay(), 8).toStdString(), EntryRefusal(player_->LstPlay(), 8));
   EXPECT_TRUE(EntryRefusal(player_->LstPlay(), 7).empty());
   // One message for the three left out (the folder's picture is no loss), with the reasons.
   ASSERT_EQ(said.size(), 1u);

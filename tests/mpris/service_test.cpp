@@ -380,7 +380,7 @@ TEST_F(Mpris, TheTitleTheListGaveAnEntryIsItsTrackTitle) {
   ASSERT_NE(service_, nullptr);
   PlayEntry(0);
   EXPECT_EQ(Title(Metadata()), QStringLiteral("Artista - Faixa"));
-  EXPECT_EQ(W().LstPlay().item(0)->text(), QStringLiteral("a.mp3"));  // the row keeps its name
+  EXPECT_EQ(W().LstPlay().model()->index(0, 0).data().toString(), QStringLiteral("a.mp3"));  // the row keeps its name
   PlayEntry(1);
   EXPECT_EQ(Title(Metadata()), QStringLiteral("b.mp3"));  // no title: the file's name
 }
