@@ -60,11 +60,11 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
     if (!S_ISREG(st.st_mode)) {
       Count(entries.otherKind, given);
     } else if (IsListFileName(name)) {
-      std::vector<ListEntry> read;
-      if (!ReadPlaylistEntries(given, read)) Count(entries.unreadable, given);
-      for (ListEntry& entry : read)
+      const bool read = ReadPlaylistEntries(given, [&](ListEntry& entry) {
         AddEntry(entries, std::move(entry.path), std::move(entry.name), std::move(entry.title),
                  std::move(entry.refusal));
+      });
+      if (!read) Count(entries.unreadable, given);
     } else if (IsMediaFileName(name)) {
       AddEntry(entries, given, name);
     } else {

@@ -203,6 +203,8 @@ std::string LocalPath(const std::string& written, const std::string& folder, boo
     // "\Musica\a.mp3" was written for the root of a Windows drive: here it reads from "/".
     return spelling.front() == '/' ? spelling : Joined(folder, spelling);
   };
+  // One way to read it (the program's own lines among them): nothing to ask the file system.
+  if (spellings.size() == 1) return place(written);
   for (const std::string& spelling : spellings) {
     std::string path = place(spelling);
     if (Exists(path)) return path;
@@ -278,9 +280,9 @@ void ForEachLine(std::string_view text, LineFn line) {
 
 // Adds entry unless its path is too long to name a file: a relative line joined to its folder,
 // or Windows-1252 text re-read as UTF-8, can grow past what one line of a list may hold.
-void Keep(std::vector<ListEntry>& entries, ListEntry entry) {
+void Keep(const EntryFn& add, ListEntry& entry) {
   if (entry.path.size() > kMaxPlaylistLineBytes) return;
-  entries.push_back(std::move(entry));
+  add(entry);
 }
 
 // The text of an "#EXTINF:<seconds>[ attributes],<title>" line after its first comma outside
@@ -294,8 +296,8 @@ std::string_view ExtinfTitle(std::string_view line) {
   return {};
 }
 
-std::vector<ListEntry> ParseM3u(std::string_view text, const std::string& folder, bool reencode) {
-  std::vector<ListEntry> entries;
+void ParseM3u(std::string_view text, const std::string& folder, bool reencode,
+              const EntryFn& add) {
   std::string title;
   ForEachLine(text, [&](std::string_view line) {
     if (line.size() > kMaxPlaylistLineBytes) {
@@ -314,9 +316,8 @@ std::vector<ListEntry> ParseM3u(std::string_view text, const std::string& folder
     ListEntry entry = EntryFor(trimmed, untrimmed, folder, reencode);
     entry.title = std::move(title);
     title.clear();
-    Keep(entries, std::move(entry));
+    Keep(add, entry);
   });
-  return entries;
 }
 
 // "file12" of "File12=..." as 12; nullopt for another key.
@@ -329,7 +330,7 @@ std::optional<long> KeyNumber(std::string_view key, std::string_view word) {
   return std::stol(std::string(digits));
 }
 
-std::vector<ListEntry> ParsePls(std::string_view text, const std::string& folder) {
+void ParsePls(std::string_view text, const std::string& folder, const EntryFn& add) {
   struct Item {
     std::string file;
     std::string untrimmed;
@@ -354,14 +355,12 @@ std::vector<ListEntry> ParsePls(std::string_view text, const std::string& folder
       items[*t].title = Utf8OrWindows1252(value);
     }
   });
-  std::vector<ListEntry> entries;
   for (auto& [n, item] : items) {
     if (item.file.empty()) continue;  // a title without its file
     ListEntry entry = EntryFor(item.file, item.untrimmed, folder, true);
     entry.title = std::move(item.title);
-    Keep(entries, std::move(entry));
+    Keep(add, entry);
   }
-  return entries;
 }
 
 std::string Utf8(const QString& text) {
@@ -369,8 +368,7 @@ std::string Utf8(const QString& text) {
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::vector<ListEntry> ParseXspf(std::string_view text, const std::string& folder) {
-  std::vector<ListEntry> entries;
+void ParseXspf(std::string_view text, const std::string& folder, const EntryFn& add) {
   QXmlStreamReader xml(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
   bool inTrack = false;
   std::string location;
@@ -407,10 +405,9 @@ std::vector<ListEntry> ParseXspf(std::string_view text, const std::string& folde
         entry.name = NameOf(entry.path);
       }
       entry.title = std::move(title);
-      Keep(entries, std::move(entry));
+      Keep(add, entry);
     }
   }
-  return entries;
 }
 
 }  // namespace
@@ -432,21 +429,28 @@ ListFormat ListFormatOf(std::string_view path) {
   return ListFormat::kM3u;
 }
 
-std::vector<ListEntry> ParseList(std::string_view text, ListFormat format,
-                                 const std::string& folder) {
+void ParseList(std::string_view text, ListFormat format, const std::string& folder,
+               const EntryFn& add) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
   switch (format) {
     case ListFormat::kM3u8:
-      return ParseM3u(text, folder, false);
+      return ParseM3u(text, folder, false, add);
     case ListFormat::kPls:
-      return ParsePls(text, folder);
+      return ParsePls(text, folder, add);
     case ListFormat::kXspf:
-      return ParseXspf(text, folder);
+      return ParseXspf(text, folder, add);
     case ListFormat::kM3u:
       break;
   }
-  return ParseM3u(text, folder, true);
+  ParseM3u(text, folder, true, add);
+}
+
+std::vector<ListEntry> ParseList(std::string_view text, ListFormat format,
+                                 const std::string& folder) {
+  std::vector<ListEntry> entries;
+  ParseList(text, format, folder, [&](ListEntry& entry) { entries.push_back(std::move(entry)); });
+  return entries;
 }
 
 }  // namespace melvora

@@ -32,6 +32,7 @@
 // The program's own lists (absolute paths in the file system's bytes) read back unchanged.
 //
 // Plain functions of the user-interface thread; the existence checks touch the file system.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,14 @@ enum class ListFormat { kM3u, kM3u8, kPls, kXspf };
 // The format a list file's name says (its extension, any case); M3U for every other name.
 ListFormat ListFormatOf(std::string_view path);
 
-// The entries of text, a list of format whose file lies in folder (absolute, no trailing "/").
+// Called once per entry, in list order; it may take the entry's texts (move them out).
+using EntryFn = std::function<void(ListEntry& entry)>;
+
+// The entries of text, a list of format whose file lies in folder (absolute, no trailing "/"),
+// handed to add one by one, so that a big list is never held twice.
+void ParseList(std::string_view text, ListFormat format, const std::string& folder,
+               const EntryFn& add);
+// The same, collected.
 std::vector<ListEntry> ParseList(std::string_view text, ListFormat format,
                                  const std::string& folder);
 

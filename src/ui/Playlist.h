@@ -45,6 +45,8 @@ std::string DisplayName(const std::string& path);
 // relative. False (nothing appended) for an empty path, a file that cannot be read (missing,
 // unreadable, not a regular file) and a file larger than kMaxPlaylistFileBytes.
 bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entries);
+// The same, each entry handed to add as it is read.
+bool ReadPlaylistEntries(const std::string& path, const EntryFn& add);
 
 // Calls add once per entry of the file at path (as ReadPlaylistEntries gives them), with the
 // path entry and the display name. The views live only during the call: add copies what it

@@ -238,21 +238,22 @@ Replace WriteAndReplace(FileCalls& calls, const std::string& target, const Split
 
 std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
 
-bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entries) {
+bool ReadPlaylistEntries(const std::string& path, const EntryFn& add) {
   if (path.empty()) return false;
   std::string text;
   if (!ReadPlaylistText(*platform::fileCalls(), path, text)) return false;
-  std::vector<ListEntry> read = ParseList(text, ListFormatOf(path), ListFolderOf(path));
-  entries.insert(entries.end(), std::make_move_iterator(read.begin()),
-                 std::make_move_iterator(read.end()));
+  ParseList(text, ListFormatOf(path), ListFolderOf(path), add);
   return true;
+}
+
+bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entries) {
+  return ReadPlaylistEntries(path,
+                             [&](ListEntry& entry) { entries.push_back(std::move(entry)); });
 }
 
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
-  std::vector<ListEntry> entries;
-  ReadPlaylistEntries(path, entries);
-  for (const ListEntry& entry : entries) add(entry.path, entry.name);
+  ReadPlaylistEntries(path, [&](ListEntry& entry) { add(entry.path, entry.name); });
 }
 
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,

@@ -61,12 +61,10 @@ std::string EntryText(const QListWidget& list, int index) {
 }
 
 void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList) {
-  std::vector<ListEntry> entries;
-  ReadPlaylistEntries(path, entries);
-  for (const ListEntry& entry : entries) {
+  ReadPlaylistEntries(path, [&](ListEntry& entry) {
     AppendEntry(pathList, entry.path);
     AppendEntry(nameList, entry.name, entry.title, entry.refusal);
-  }
+  });
 }
 
 bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
