@@ -1,10 +1,14 @@
 #include "filepicker/FolderList.h"
 
+#include <dirent.h>
+
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStorageInfo>
 #include <QStyle>
 
+#include "filepicker/FolderReading.h"
 #include "ui/FolderListing.h"
 
 namespace melvora {
@@ -34,6 +38,13 @@ std::string VolumeRoot(const std::string& path) {
   return volume.isValid() && Inside(path, text) ? text : std::string("/");
 }
 
+bool CanOpenFolder(const std::string& path) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return false;
+  ::closedir(folder);
+  return true;
+}
+
 QTreeWidgetItem* MakeItem(const QString& text, const std::string& folder, const QIcon& icon) {
   auto* item = new QTreeWidgetItem(QStringList{text});  // handed to the tree at once
   item->setIcon(0, icon);
@@ -52,15 +63,80 @@ FolderList::FolderList(QWidget* parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { Open(item); });
+  poll_.setInterval(10);
+  connect(&poll_, &QTimer::timeout, this, &FolderList::Poll);
+  progress_ = new QLabel(viewport());
+  progress_->setObjectName(QStringLiteral("Dir1Progress"));
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setWordWrap(true);
+  progress_->setAutoFillBackground(true);
+  progress_->hide();
   SetPath(".");
 }
 
+FolderList::~FolderList() = default;
+
 bool FolderList::SetPath(const std::string& folder) {
-  std::string path = WithoutTrailingSeparator(AbsoluteFolder(folder));
-  const auto entries = ListFolder(path);
+  return Read(WithoutTrailingSeparator(AbsoluteFolder(folder)), std::nullopt);
+}
+
+bool FolderList::Read(std::string path, std::optional<std::string> root) {
+  // A folder that cannot be opened is known at once; only the reading itself may take long.
+  if (!CanOpenFolder(path)) return false;
+  auto reading = std::make_unique<FolderReading>(std::move(path), reader_);
+  if (reading->WaitFor(shownAtOnce_)) {
+    // Read in the time the window may wait: shown now, and whatever was still being read for
+    // an earlier change is dropped.
+    pending_.reset();
+    Progress(false);
+    std::optional<FolderEntries> entries = reading->Take();
+    return Show(reading->Folder(), root, entries);
+  }
+  pending_ = std::move(reading);
+  pendingRoot_ = std::move(root);
+  waited_.start();
+  poll_.start();
+  return true;
+}
+
+void FolderList::Poll() {
+  if (!pending_) {
+    poll_.stop();
+    return;
+  }
+  if (!pending_->Done()) {
+    if (waited_.elapsed() >= progressAfter_.count()) Progress(true);
+    return;
+  }
+  const std::unique_ptr<FolderReading> reading = std::move(pending_);
+  poll_.stop();
+  Progress(false);
+  std::optional<FolderEntries> entries = reading->Take();
+  // A folder that could not be read after all changes nothing.
+  if (!Show(reading->Folder(), pendingRoot_, entries)) emit ReadFailed();
+}
+
+void FolderList::Progress(bool shown) {
+  if (shown == !progress_->isHidden()) return;
+  if (shown) {
+    progress_->setText(QStringLiteral("Lendo a pasta %1…").arg(ShownText(pending_->Folder())));
+    progress_->setGeometry(viewport()->rect());
+    progress_->show();
+    setCursor(Qt::BusyCursor);
+  } else {
+    progress_->hide();
+    unsetCursor();
+  }
+}
+
+bool FolderList::Show(const std::string& path, const std::optional<std::string>& root,
+                      std::optional<FolderEntries>& entries) {
   if (!entries) return false;
-  if (!Inside(path, root_)) root_ = VolumeRoot(path);
-  path_ = std::move(path);
+  if (root)
+    root_ = *root;
+  else if (!Inside(path, root_))
+    root_ = VolumeRoot(path);
+  path_ = path;
 
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -82,6 +158,7 @@ bool FolderList::SetPath(const std::string& folder) {
   }
   for (const std::string& name : entries->folders)
     current->addChild(MakeItem(ShownText(name), FullPath(path_, name), closed));
+  files_ = std::move(entries->files);
   expandAll();
   setCurrentItem(current);
   // From the top, as far down as the current folder needs: the chain above it stays in view
@@ -93,11 +170,14 @@ bool FolderList::SetPath(const std::string& folder) {
 }
 
 bool FolderList::SetRoot(const std::string& root) {
-  const std::string previous = root_;
-  root_ = WithoutTrailingSeparator(AbsoluteFolder(root));
-  if (SetPath(root_)) return true;
-  root_ = previous;
-  return false;
+  std::string start = WithoutTrailingSeparator(AbsoluteFolder(root));
+  return Read(start, start);
+}
+
+void FolderList::ReadTimings(std::chrono::milliseconds shownAtOnce,
+                             std::chrono::milliseconds progressAfter) {
+  shownAtOnce_ = shownAtOnce;
+  progressAfter_ = progressAfter;
 }
 
 std::string FolderList::FolderOf(const QTreeWidgetItem* item) {

@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "filepicker/FolderList.h"
 #include "filepicker/WrappingHoverButton.h"
 #include "ui/DroppedFiles.h"
+#include "ui/EntryListView.h"
 #include "ui/FolderListing.h"
 #include "ui/Fonts.h"
 #include "ui/LayoutUnits.h"
@@ -53,15 +54,7 @@ void Background(QWidget* w, const QColor& colour) {
 }
 
 // Removes entry index of list; an index that names no entry removes nothing.
-void RemoveEntry(QListWidget& list, int index) {
-  if (index < 0 || index >= list.count()) return;
-  std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
-}
-
-int SelectedIndex(const QListWidget& list) {
-  const QList<QListWidgetItem*> selected = list.selectedItems();
-  return selected.isEmpty() ? -1 : list.row(selected.front());
-}
+void RemoveEntry(EntryListView& list, int index) { list.Entries().Remove(index); }
 
 bool IsEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -132,14 +125,13 @@ void adiciona::BuildWindow() {
   file1_->SetPattern(kMediaPattern);
   file1_->installEventFilter(this);
 
-  lstFiles_ = new QListWidget(this);
+  lstFiles_ = new EntryListView(this);
   lstFiles_->setObjectName(QStringLiteral("LstFiles"));
   Place(lstFiles_, 480, 4320, 4335, 1395);
   Background(lstFiles_, QColor(255, 255, 128));
-  lstFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstFiles_->installEventFilter(this);
 
-  lstOrg_ = new QListWidget(this);
+  lstOrg_ = new EntryListView(this);
   lstOrg_->setObjectName(QStringLiteral("LstOrg"));
   lstOrg_->hide();
 
@@ -152,11 +144,13 @@ void adiciona::BuildWindow() {
   connect(cancela, &QPushButton::clicked, this, [this] { close(); });
 
   connect(drive1_, &DriveList::Changed, this, [this] { OnDriveChosen(); });
+  // A volume whose root could not be read after all: the list goes back to the folders' one.
+  connect(dir1_, &FolderList::ReadFailed, this, [this] { drive1_->ShowDriveOf(dir1_->Path()); });
   connect(dir1_, &FolderList::Changed, this, [this] {
-    file1_->SetPath(dir1_->Path());
+    file1_->ShowListed(dir1_->Path(), dir1_->TakeFiles());
     if (memory_) memory_->Remember(file1_->Pattern() == kPlaylistPattern, dir1_->Path());
   });
-  connect(file1_, &QListWidget::itemDoubleClicked, this, [this] { AddChosenFile(); });
+  connect(file1_, &QAbstractItemView::doubleClicked, this, [this] { AddChosenFile(); });
 }
 
 WrappingHoverButton* adiciona::MakeButton(const char* name, const QString& caption, int left,
@@ -169,7 +163,7 @@ WrappingHoverButton* adiciona::MakeButton(const char* name, const QString& capti
   return button;
 }
 
-void adiciona::SetPlayerLists(QListWidget& lst, QListWidget& lstPlay) {
+void adiciona::SetPlayerLists(EntryListView& lst, EntryListView& lstPlay) {
   playerLst_ = &lst;
   playerLstPlay_ = &lstPlay;
 }
@@ -208,36 +202,68 @@ void adiciona::OnDriveChosen() {
 void adiciona::AddChosenFile() {
   const int index = file1_->ChosenIndex();
   if (index < 0) return;  // nothing chosen: no folder-only entry is made
+  const bool added = AddFile(index);
+  CommitCollected();
+  if (!added) TellLeftOut(1);
+}
+
+void adiciona::CommitCollected() {
+  lstOrg_->Entries().Commit();
+  lstFiles_->Entries().Commit();
+}
+
+bool adiciona::AddFile(int index) {
   const std::string name = file1_->FileName(index);
   const std::string path = FullPath(file1_->Path(), name);
   if (file1_->Pattern() == kPlaylistPattern) {
-    LoadPlaylist(path, *lstOrg_, *lstFiles_);
-    return;
+    // Its entries are its lines, so none holds a line break, whatever the file is called.
+    ReserveForPlaylist(path, lstOrg_->Entries(), lstFiles_->Entries());
+    StagePlaylist(path, lstOrg_->Entries(), lstFiles_->Entries());
+    return true;
   }
-  AppendEntry(*lstOrg_, path);
-  AppendEntry(*lstFiles_, name);
+  if (HoldsLineBreak(path)) return false;
+  lstOrg_->Entries().Stage(path);
+  lstFiles_->Entries().Stage(name);
+  return true;
 }
 
 void adiciona::AddAllFiles() {
-  for (int i = 0; i < file1_->count(); ++i) {
-    file1_->setCurrentRow(i);
-    AddChosenFile();
+  // Every item in turn, as a double-click on each would add it; what the user sees of the
+  // choosing is the last item chosen, and the collected entries arrive as one insertion.
+  const int count = file1_->count();
+  int leftOut = 0;
+  for (int i = 0; i < count; ++i)
+    if (!AddFile(i)) ++leftOut;
+  if (count > 0) file1_->setCurrentRow(count - 1);
+  CommitCollected();
+  if (leftOut > 0) TellLeftOut(leftOut);
+}
+
+void adiciona::TellLeftOut(int count) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Information,
+                                           QStringLiteral("Adiciona arquivos"),
+                                           LineBreakLeftOutText(count), QMessageBox::Ok);
+  if (messageBoxHook_) {
+    messageBoxHook_(*box);
+    return;
   }
+  leftOutBox_ = std::move(box);
+  leftOutBox_->setWindowModality(Qt::NonModal);
+  leftOutBox_->show();
+  leftOutBox_->raise();
+  leftOutBox_->activateWindow();
 }
 
 void adiciona::HandOver() {
-  for (int i = 0; i < lstOrg_->count(); ++i) {
-    // Each list is appended on its own, so a missing one does not stop the other.
-    if (playerLst_) AppendEntry(*playerLst_, EntryText(*lstOrg_, i));
-    if (playerLstPlay_)
-      AppendEntry(*playerLstPlay_, EntryText(*lstFiles_, i), EntryTitle(*lstFiles_, i),
-                  EntryRefusal(*lstFiles_, i));
-  }
+  // Each list is appended on its own, so a missing one does not stop the other; the names
+  // bring their titles and marks.
+  if (playerLst_) playerLst_->Entries().Append(lstOrg_->Entries());
+  if (playerLstPlay_) playerLstPlay_->Entries().Append(lstFiles_->Entries());
   close();
 }
 
 void adiciona::DeleteChosenEntry() {
-  const int index = SelectedIndex(*lstFiles_);
+  const int index = lstFiles_->SelectedRow();
   // Each removal is attempted on its own; an index that names no entry removes nothing.
   RemoveEntry(*lstOrg_, index);
   RemoveEntry(*lstFiles_, index);
@@ -308,9 +334,10 @@ void adiciona::showEvent(QShowEvent* event) {
 }
 
 void adiciona::closeEvent(QCloseEvent* event) {
-  // The unload: what was collected is dropped.
+  // The unload: what was collected is dropped, and what the window had to say goes with it.
   lstOrg_->clear();
   lstFiles_->clear();
+  leftOutBox_.reset();
   dragging_ = false;
   QWidget::closeEvent(event);
 }

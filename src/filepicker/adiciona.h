@@ -12,15 +12,17 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class QLabel;
-class QListWidget;
+class QMessageBox;
 
 namespace melvora {
 
 class DriveList;
+class EntryListView;
 class FileList;
 class FolderMemory;
 class FolderList;
@@ -43,7 +45,7 @@ class adiciona : public QWidget {
 
   // The lists "Adiciona o arquivo selecionado" appends to: the player's full paths and display
   // names. They belong to the player; one destroyed before this window is skipped.
-  void SetPlayerLists(QListWidget& lst, QListWidget& lstPlay);
+  void SetPlayerLists(EntryListView& lst, EntryListView& lstPlay);
   // The folder that holds "Playlists"; the executable's folder unless told.
   void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -63,10 +65,15 @@ class adiciona : public QWidget {
   DriveList& Drive1() { return *drive1_; }
   FolderList& Dir1() { return *dir1_; }
   FileList& File1() { return *file1_; }
-  QListWidget& LstFiles() { return *lstFiles_; }  // display names collected
-  QListWidget& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
+  EntryListView& LstFiles() { return *lstFiles_; }  // display names collected
+  EntryListView& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
 
-  // The handlers, as the controls run them.
+  // Answers a message box instead of showing it (the files left out of an addition).
+  using MessageBoxHook = std::function<void(QMessageBox& box)>;
+  void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+
+  // The handlers, as the controls run them. A media file whose full path holds a line break is
+  // not collected (a playlist line cannot hold it); a message says how many were left out.
   void AddChosenFile();      // double-click (or Enter) in File1
   void AddAllFiles();        // "Adiciona todos os arquivos"
   void HandOver();           // "Adiciona o arquivo selecionado": every entry, then unload
@@ -92,11 +99,16 @@ class adiciona : public QWidget {
   bool TitleMouse(QEvent* event);
   void FitOuterSize();
   void OnDriveChosen();
+  // Collects File1's item index, staged in LstOrg and LstFiles until their Commit; false when
+  // it was left out for a line break in its path.
+  bool AddFile(int index);
+  void CommitCollected();
+  void TellLeftOut(int count);
 
   std::string programFolder_;
   std::shared_ptr<FolderMemory> memory_;
-  QPointer<QListWidget> playerLst_;
-  QPointer<QListWidget> playerLstPlay_;
+  QPointer<EntryListView> playerLst_;
+  QPointer<EntryListView> playerLstPlay_;
 
   // Controls: children of this window, owned by Qt's parent-child tree.
   QLabel* image1_ = nullptr;
@@ -104,8 +116,12 @@ class adiciona : public QWidget {
   DriveList* drive1_ = nullptr;
   FolderList* dir1_ = nullptr;
   FileList* file1_ = nullptr;
-  QListWidget* lstFiles_ = nullptr;
-  QListWidget* lstOrg_ = nullptr;
+  EntryListView* lstFiles_ = nullptr;
+  EntryListView* lstOrg_ = nullptr;
+
+  MessageBoxHook messageBoxHook_;
+  // The last message about files left out: not modal, so the window stays usable.
+  std::unique_ptr<QMessageBox> leftOutBox_;
 
   bool dragging_ = false;
   int16_t dragX_ = 0;

@@ -78,6 +78,10 @@ QString SaveFailureText(const std::string& path, int error) {
     case EISDIR: reason = QStringLiteral("Há uma pasta com esse nome."); break;
     case ENAMETOOLONG: reason = QStringLiteral("O nome é longo demais."); break;
     case ELOOP: reason = QStringLiteral("O atalho aponta para si mesmo."); break;
+    case EILSEQ:
+      reason = QStringLiteral("Uma entrada tem uma quebra de linha no nome, que uma linha da "
+                              "lista não pode guardar.");
+      break;
     default:
       reason = QStringLiteral("Erro de gravação: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
       break;

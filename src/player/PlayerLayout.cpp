@@ -3,7 +3,6 @@
 // window or inside the group that holds the control.
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <functional>
 
 #include "player/PlayerWindow.h"
@@ -68,19 +67,18 @@ void PlayerWindow::BuildWindow() {
   elaspTime_->setFont(DesignFont(kCourier, 15.75, true));
   TextColour(elaspTime_, kGreen);
 
-  lstPlay_ = new QListWidget(this);
+  lstPlay_ = new EntryListView(this);
   lstPlay_->setObjectName(QStringLiteral("LstPlay"));
   Place(lstPlay_, 120, 1320, 4815, 1590);
-  lstPlay_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstPlay_->installEventFilter(this);
   // Files and folders dropped from outside; drag events reach the list's viewport.
   lstPlay_->setAcceptDrops(true);
   lstPlay_->viewport()->setAcceptDrops(true);
   lstPlay_->viewport()->installEventFilter(this);
-  connect(lstPlay_, &QListWidget::itemClicked, this, [this] { OnListClick(); });
-  connect(lstPlay_, &QListWidget::itemDoubleClicked, this, [this] { OnListDoubleClick(); });
+  connect(lstPlay_, &QAbstractItemView::clicked, this, [this] { OnListClick(); });
+  connect(lstPlay_, &QAbstractItemView::doubleClicked, this, [this] { OnListDoubleClick(); });
 
-  lst_ = new QListWidget(this);
+  lst_ = new EntryListView(this);
   lst_->setObjectName(QStringLiteral("Lst"));
   lst_->hide();
   lbltxtField_ = new QLineEdit(this);

@@ -6,7 +6,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -36,10 +35,7 @@ std::string ExecutableFolder() {
 }
 
 // Removes entry index of list; an index that names no entry removes nothing.
-void RemoveEntry(QListWidget& list, int index) {
-  if (index < 0 || index >= list.count()) return;
-  std::unique_ptr<QListWidgetItem> item(list.takeItem(index));  // takeItem hands it back to us
-}
+void RemoveEntry(EntryListView& list, int index) { list.Entries().Remove(index); }
 
 }  // namespace
 
@@ -71,6 +67,18 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   // A pair added to a list that was empty may let an ended entry's equal pair advance.
   connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
           &TransportController::WakeAdvance);
+  // Entries that cannot be opened: marked, stepped over, and a list where none opens is told.
+  connect(&failures_, &EntryFailures::Failed, this, &PlayerWindow::MarkEntry);
+  connect(&failures_, &EntryFailures::Played, this, &PlayerWindow::UnmarkEntry);
+  connect(&failures_, &EntryFailures::RoundFailed, this, [this] {
+    ShowMessage(roundFailureBox_,
+                std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Melvora"),
+                                              EntryFailures::RoundFailedText(), QMessageBox::Ok));
+  });
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(lstPlay_->model(), signal, &failures_, [this] { failures_.ListChanged(); });
+  connect(lstPlay_->model(), &QAbstractItemModel::modelReset, &failures_,
+          [this] { failures_.ListChanged(); });
 
   // Load: the default playlist, then the advance timer for the window's whole life. The first
   // start in the data folder begins with the list installed beside the program.
@@ -100,19 +108,9 @@ std::string PlayerWindow::EntryTitle(int index) const {
   return melvora::EntryTitle(*lstPlay_, index);
 }
 
-int PlayerWindow::SelectedIndex() const {
-  const QList<QListWidgetItem*> selected = lstPlay_->selectedItems();
-  return selected.isEmpty() ? -1 : lstPlay_->row(selected.front());
-}
+int PlayerWindow::SelectedIndex() const { return lstPlay_->SelectedRow(); }
 
-void PlayerWindow::SelectIndex(int index) {
-  if (index < 0 || index >= lstPlay_->count()) {
-    lstPlay_->clearSelection();
-    lstPlay_->setCurrentRow(-1);
-    return;
-  }
-  lstPlay_->setCurrentRow(index);
-}
+void PlayerWindow::SelectIndex(int index) { lstPlay_->setCurrentRow(index); }
 
 // ---- playlist operations ------------------------------------------------------------------
 
@@ -142,6 +140,12 @@ void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
   slot->raise();
   slot->activateWindow();
 }
+
+void PlayerWindow::MarkEntry(int index, const QString& reason) {
+  lstPlay_->Entries().Mark(index, reason);
+}
+
+void PlayerWindow::UnmarkEntry(int index) { lstPlay_->Entries().Mark(index, QString()); }
 
 void PlayerWindow::OnDeletar() {
   int index = SelectedIndex();
@@ -196,6 +200,10 @@ bool PlayerWindow::End(bool savePlaylist) {
   // The add-files window goes too: a hand-over into the lists after the save would be lost,
   // and a lone add-files window would keep the program alive with no player behind it.
   Unload(addFiles_);
+  // What the playing and the drops had to say goes with the window; only a failed save's
+  // message outlives it.
+  roundFailureBox_.reset();
+  leftOutBox_.reset();
   return true;
 }
 

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "player/EntryFailures.h"
+#include "ui/EntryListView.h"
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
 #include "player/VideoPlacement.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMessageBox;
 
 namespace melvora {
@@ -75,8 +76,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   SeekBar& PositionBar() { return *seekBar_; }
 
   // The playlist: full paths (hidden) and display names (shown), always of equal length.
-  QListWidget& Lst() { return *lst_; }
-  QListWidget& LstPlay() { return *lstPlay_; }
+  EntryListView& Lst() { return *lst_; }
+  EntryListView& LstPlay() { return *lstPlay_; }
   // LstPlay's entries and selected index (-1 when nothing is selected), Lst's paths.
   int EntryCount() const override;
   int SelectedIndex() const override;
@@ -87,8 +88,9 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (ui/DroppedFiles.h). What was left out is said once, in a message box. Returns the number
-  // of entries added.
+  // (ui/DroppedFiles.h). What was left out (media files whose paths hold a line break among
+  // them) is said once, in a message box, with how many and why. Returns the number of
+  // entries added.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -147,6 +149,10 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   void OnSobre();
   // Saves Lst to path; a save that fails is told in a message box.
   void SaveList(const std::string& path);
+  // An entry that could not be opened is shown greyed with the reason as its tool tip, until
+  // it opens again.
+  void MarkEntry(int index, const QString& reason);
+  void UnmarkEntry(int index);
   // Shows box without blocking: kept in slot until the next one (or handed to the hook).
   void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 
@@ -169,12 +175,14 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   QLabel* image1_ = nullptr;
   bool image1DoubleClicked_ = false;  // a double-click's second press came; its release follows
   QLabel* elaspTime_ = nullptr;
-  QListWidget* lstPlay_ = nullptr;
-  QListWidget* lst_ = nullptr;
+  EntryListView* lstPlay_ = nullptr;
+  EntryListView* lst_ = nullptr;
   QLineEdit* lbltxtField_ = nullptr;  // shows the transport's lbltxt
 
   // Refers to this window as its playlist; asks it nothing before the controls exist.
   TransportController transport_;
+  // Steps over entries that cannot be opened; stops when the whole list failed.
+  EntryFailures failures_{transport_, *this};
   VideoPlacement videoPlacement_{*this};  // a video opens beside the window, not over it
   // Made with the controls, destroyed before them.
   std::unique_ptr<SeekBar> seekBar_;
@@ -196,6 +204,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // end the session asked for. Shown, it keeps the program running until the user has read
   // it; an end that closes every window closes it too.
   std::unique_ptr<QMessageBox> saveFailureBox_;
+  // The message that no entry of the list could be played, shown the same way.
+  std::unique_ptr<QMessageBox> roundFailureBox_;
   // The message that files were left out of a drop, shown the same way.
   std::unique_ptr<QMessageBox> leftOutBox_;
 };

@@ -3,7 +3,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -35,9 +34,12 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
   const PlaylistEntries entries = DroppedEntries(paths);
   for (size_t i = 0; i < entries.paths.size(); ++i) {
-    AppendEntry(*lst_, entries.paths[i]);
-    AppendEntry(*lstPlay_, entries.names[i], entries.titles[i], entries.refusals[i]);
+    lst_->Entries().Stage(entries.paths[i]);
+    lstPlay_->Entries().Stage(entries.names[i], entries.titles[i],
+                              QString::fromStdString(entries.refusals[i]));
   }
+  lst_->Entries().Commit();
+  lstPlay_->Entries().Commit();
   const QString leftOut = LeftOutText(entries);
   if (!leftOut.isEmpty())
     ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,

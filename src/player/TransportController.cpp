@@ -1,5 +1,6 @@
 #include "player/TransportController.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace melvora {
 namespace {
 
 constexpr uint32_t kLengthReplySize = 128;
+// The longest one advance tick goes on stepping over entries that cannot be opened.
+constexpr qint64 kStepOverSliceMs = 10;
 
 uint32_t PlatformChannel(const std::string& command, char* reply, uint32_t replyLength) {
   // The whole text, NUL bytes included: the service refuses a command that holds one, where a
@@ -82,22 +85,23 @@ void TransportController::PlayAction(int16_t code) {
         emit ActionDone(code);
         return;
       }
-      lbltxt(playlist_.EntryPath(playlist_.SelectedIndex()));
-      currentPath_ = lbltxt_;
-      Send("close " + deviceOperand_);
-      RebuildOperand();
       {
+        const int index = playlist_.SelectedIndex();
+        lbltxt(playlist_.EntryPath(index));
+        currentPath_ = lbltxt_;
+        Send("close " + deviceOperand_);
+        RebuildOperand();
         // A device already open under that name is open all the same.
         const uint32_t opened = Send("open " + deviceOperand_);
-        deviceOpen_ =
-            opened == platform::MCI_NO_ERROR || opened == platform::MCIERR_DEVICE_OPEN;
+        deviceOpen_ = opened == platform::MCI_NO_ERROR || opened == platform::MCIERR_DEVICE_OPEN;
         closedShown_ = false;
+        Send("play " + deviceOperand_);
+        EnableTimer1();
+        emit Opened(currentPath_);
+        emit EntryOpened(index, deviceOpen_ ? platform::MCI_NO_ERROR : opened);
+        emit ActionDone(code);
+        return;
       }
-      Send("play " + deviceOperand_);
-      EnableTimer1();
-      emit Opened(currentPath_);
-      emit ActionDone(code);
-      return;
     case 1:
       if (paused_) {
         paused_ = false;
@@ -248,8 +252,14 @@ bool TransportController::AdvanceDue() const {
   // The whole-second comparison, held off until the device has played the entry to its end:
   // alone, it fired while up to half a second of the entry was still to be heard, and the
   // close that follows cut that off.
-  return positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 &&
-         playlist_.EntryCount() >= 1 && endReached_;
+  if (playlist_.EntryCount() < 1) return false;
+  return stepOver_ ||
+         (positionSeconds_ == lengthSeconds_ && positionSeconds_ > 0 && endReached_);
+}
+
+void TransportController::StepOver() {
+  stepOver_ = true;
+  WakeAdvance();
 }
 
 void TransportController::WakeAdvance() {
@@ -275,23 +285,37 @@ void TransportController::StopTicks() {
 void TransportController::AdvanceTick() {
   if (!AdvanceDue()) {
     playNxt_.stop();  // sleeps until a value it reads changes
+    stepOver_ = false;  // a list emptied since has nothing to step to
     return;
   }
-  PlayAction(2);
-  int index = playlist_.SelectedIndex();
-  if (index == playlist_.EntryCount() - 1) {
-    playlist_.SelectIndex(0);
+  // Entries that cannot be opened are stepped over one after another within one tick, for as
+  // long as kStepOverSliceMs allows: a list of thousands of missing files (a disk that is not
+  // there) is gone through in seconds rather than at one entry a tick, and the window still
+  // answers between the slices.
+  QElapsedTimer slice;
+  slice.start();
+  do {
+    // An entry started below that cannot be opened asks again.
+    stepOver_ = false;
+    advancing_ = true;
+    PlayAction(2);
+    int index = playlist_.SelectedIndex();
+    if (index == playlist_.EntryCount() - 1) {
+      playlist_.SelectIndex(0);
+      PlayAction(0);
+    } else {
+      playlist_.SelectIndex(index + 1);
+    }
     PlayAction(0);
-  } else {
-    playlist_.SelectIndex(index + 1);
-  }
-  PlayAction(0);
+    advancing_ = false;
+  } while (stepOver_ && playlist_.EntryCount() >= 1 && slice.elapsed() < kStepOverSliceMs);
   // The two values still hold the ended entry's equal pair until the next position tick; this
   // timer runs ten times as often, so without this it would skip entry after entry. The pair
   // that the pause uses holds the advance off until the tick reads the new entry.
   positionSeconds_ = 0;
   lengthSeconds_ = 1;
   playNxt_.stop();
+  WakeAdvance();  // for a step over asked for by the entry just started
 }
 
 }  // namespace melvora

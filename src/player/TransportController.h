@@ -68,6 +68,13 @@ class TransportController : public QObject {
   // Wakes the advance timer when the values its tick reads can advance; the owner calls it when
   // the number of entries grows.
   void WakeAdvance();
+  // Asks the advance to move on to the next entry at its next tick, whatever the position and
+  // the length read: the entry just started could not be opened. That tick ends the request,
+  // also when the list has been emptied since and there is nothing to step to.
+  void StepOver();
+  bool StepOverDue() const { return stepOver_; }
+  // True while the advance tick runs: a play that starts now is the advance's, not the user's.
+  bool Advancing() const { return advancing_; }
   // Stops both timers for good: nothing starts them again. Part of the window's orderly end.
   void StopTicks();
 
@@ -123,6 +130,10 @@ class TransportController : public QObject {
   void LbltxtChanged(const std::string& text);
   // PlayAction(0) opened path afresh and asked it to play (a resume is no new opening).
   void Opened(const std::string& path);
+  // The same opening, told by the entry it was for: index is the selected index the path was
+  // taken from (-1 for nothing selected), result the open command's result code (0 success,
+  // platform::MCIERR_FILE_NOT_FOUND, MCIERR_INVALID_FILE, ...).
+  void EntryOpened(int index, uint32_t result);
   // PlayAction ran with code 0, 1 or 2; whatever shows the device's state may look again.
   void ActionDone(int16_t code);
   // The position tick's text, elapsed + " / " + total; emitted when it differs from the last.
@@ -175,6 +186,8 @@ class TransportController : public QObject {
   double positionMs_ = 0;
   int32_t lengthMs_ = 0;
   bool endReached_ = false;
+  bool stepOver_ = false;  // StepOver asked for, the advance tick not yet run
+  bool advancing_ = false;
   std::string timeText_;  // the last text TimeTextChanged carried
   // Reply buffers of the position and mode queries: live as long as the transport, never
   // cleared, so a failed query repeats the previous reply.

@@ -23,6 +23,15 @@ void Count(PlaylistEntries::LeftOut& leftOut, const std::string& path) {
   if (leftOut.count++ == 0) leftOut.first = path;
 }
 
+// A media file of the file system: left out, and counted, when its path holds a line break.
+void AddMediaFile(PlaylistEntries& entries, const std::string& path, const std::string& name) {
+  if (HoldsLineBreak(path)) {
+    Count(entries.lineBreak, path);
+    return;
+  }
+  AddEntry(entries, path, name);
+}
+
 QString Line(const PlaylistEntries::LeftOut& leftOut, const QString& one, const QString& many) {
   const QString name = ShownText(DisplayName(leftOut.first));
   return (leftOut.count == 1 ? one : many.arg(leftOut.count)) + QStringLiteral(" (%1").arg(name) +
@@ -47,13 +56,13 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
-      const auto listed = ListFolder(given);
+      const auto listed = ListFolder(given, FolderParts::kFiles);
       if (!listed) {
         Count(entries.unreadable, given);
         continue;
       }
       for (const std::string& name : listed->files)
-        if (IsMediaFileName(name)) AddEntry(entries, FullPath(given, name), name);
+        if (IsMediaFileName(name)) AddMediaFile(entries, FullPath(given, name), name);
       continue;
     }
     const std::string name = DisplayName(given);
@@ -66,7 +75,7 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
       });
       if (!read) Count(entries.unreadable, given);
     } else if (IsMediaFileName(name)) {
-      AddEntry(entries, given, name);
+      AddMediaFile(entries, given, name);
     } else {
       Count(entries.otherKind, given);
     }
@@ -75,7 +84,8 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
 }
 
 QString LeftOutText(const PlaylistEntries& entries) {
-  const int total = entries.missing.count + entries.otherKind.count + entries.unreadable.count;
+  const int total = entries.missing.count + entries.otherKind.count + entries.unreadable.count +
+                    entries.lineBreak.count;
   if (total == 0) return {};
   QStringList lines;
   lines << (total == 1 ? QStringLiteral("1 item não foi adicionado à lista:")
@@ -92,6 +102,12 @@ QString LeftOutText(const PlaylistEntries& entries) {
   if (entries.unreadable.count > 0)
     lines << Line(entries.unreadable, QStringLiteral("1 não pôde ser lido"),
                   QStringLiteral("%1 não puderam ser lidos"));
+  if (entries.lineBreak.count > 0)
+    lines << Line(entries.lineBreak,
+                  QStringLiteral("1 tem uma quebra de linha no nome, que uma lista de reprodução "
+                                 "não pode guardar"),
+                  QStringLiteral("%1 têm quebras de linha no nome, que uma lista de reprodução "
+                                 "não pode guardar"));
   return lines.join(QStringLiteral("\n• "));
 }
 

@@ -11,6 +11,9 @@
 //                                                    folders inside are not entered
 //   anything else (other files, missing paths)       nothing, counted in what was left out
 //
+// A media file whose path holds a line break is left out (HoldsLineBreak, ui/Playlist.h) and
+// counted.
+//
 // Paths are the file system's bytes (see FolderListing.h). User-interface thread only; blocks
 // while it reads the folders and playlist files named.
 #include <QString>
@@ -40,6 +43,7 @@ struct PlaylistEntries {
   LeftOut missing;     // nothing there (or no permission to look)
   LeftOut otherKind;   // a file of a kind the program does not open
   LeftOut unreadable;  // a list file that could not be read (no permission, too large)
+  LeftOut lineBreak;   // a media file whose path holds a line break (HoldsLineBreak)
 };
 
 // The entries for paths, one after another in the order given.

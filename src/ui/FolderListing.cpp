@@ -1,9 +1,13 @@
 #include "ui/FolderListing.h"
 
-#include <QDir>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -12,39 +16,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool IsAscii(const std::string& name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)(c) < 0x80; });
+}
+
+// A name with its shown text, made only for a name that is not plain ASCII: comparing plain
+// ASCII names letter by letter in lower case orders them exactly as comparing their texts
+// without regard to case does, at a fraction of the cost, which a folder of tens of thousands
+// of files needs.
+struct SortKey {
+  std::string name;
+  bool ascii;
+  QString text;
+};
+
+int CompareAsciiIgnoringCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + ('a' - 'A') : (unsigned char)a[i];
+    const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + ('a' - 'A') : (unsigned char)b[i];
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int CompareIgnoringCase(const SortKey& a, const SortKey& b) {
+  if (a.ascii && b.ascii) return CompareAsciiIgnoringCase(a.name, b.name);
+  const QString left = a.ascii ? QString::fromLatin1(a.name.data(), qsizetype(a.name.size())) : a.text;
+  const QString right = b.ascii ? QString::fromLatin1(b.name.data(), qsizetype(b.name.size())) : b.text;
+  return left.compare(right, Qt::CaseInsensitive);
+}
+
 void SortForReading(std::vector<std::string>& names) {
-  std::vector<std::pair<QString, std::string>> keyed;
+  std::vector<SortKey> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(ShownText(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    const int byText = a.first.compare(b.first, Qt::CaseInsensitive);
-    return byText != 0 ? byText < 0 : a.second < b.second;
+  for (std::string& name : names) {
+    const bool ascii = IsAscii(name);
+    QString text = ascii ? QString() : ShownText(name);
+    keyed.push_back({std::move(name), ascii, std::move(text)});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const SortKey& a, const SortKey& b) {
+    const int byText = CompareIgnoringCase(a, b);
+    return byText != 0 ? byText < 0 : a.name < b.name;
   });
   names.clear();
-  for (auto& [text, name] : keyed) names.push_back(std::move(name));
+  for (SortKey& key : keyed) names.push_back(std::move(key.name));
 }
 
 }  // namespace
 
-std::optional<FolderEntries> ListFolder(const std::string& folder) {
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder), ec);
-  if (ec) return std::nullopt;
-  FolderEntries entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return std::nullopt;
-    std::string name = it->path().filename().native();
-    if (name.empty() || name.front() == '.') continue;
-    // status() follows links: a link counts as what it points to, a dangling one as nothing.
-    std::error_code statusError;
-    const fs::file_status status = it->status(statusError);
-    if (statusError) continue;
-    if (fs::is_directory(status))
-      entries.folders.push_back(std::move(name));
-    else if (fs::is_regular_file(status))
-      entries.files.push_back(std::move(name));
+// Owns one open folder stream.
+struct FolderStream {
+  explicit FolderStream(const std::string& folder) : dir(::opendir(folder.c_str())) {}
+  ~FolderStream() {
+    if (dir) ::closedir(dir);
   }
-  if (ec) return std::nullopt;
+  FolderStream(const FolderStream&) = delete;
+  FolderStream& operator=(const FolderStream&) = delete;
+  DIR* dir;
+};
+
+std::optional<FolderEntries> ListFolder(const std::string& folder, FolderParts parts) {
+  FolderStream stream(folder);
+  if (!stream.dir) return std::nullopt;
+  const bool folders = (int(parts) & int(FolderParts::kFolders)) != 0;
+  const bool files = (int(parts) & int(FolderParts::kFiles)) != 0;
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  FolderEntries entries;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream.dir);
+    if (!entry) {
+      if (errno != 0) return std::nullopt;
+      break;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '\0' || name[0] == '.') continue;
+    unsigned char type = entry->d_type;
+    // A link counts as what it points to, a dangling one as nothing; a file system that does
+    // not tell the kind is asked.
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::stat((prefix + name).c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR && folders)
+      entries.folders.emplace_back(name);
+    else if (type == DT_REG && files)
+      entries.files.emplace_back(name);
+  }
   SortForReading(entries.folders);
   SortForReading(entries.files);
   return entries;
@@ -70,14 +130,62 @@ QString ShownText(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-bool MatchesPattern(const std::string& name, const QString& pattern) {
-  QStringList filters;
+struct FilePattern::Compiled {
+  std::vector<QRegularExpression> wildcards;
+  // The parts of the "*.ext" form, as the ASCII text after the star, in lower case; empty when
+  // some part has another form. An ASCII name then matches when it ends in one of them, letters
+  // compared without regard to case: what the wildcards answer, without decoding the name.
+  std::vector<std::string> suffixes;
+};
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& lowerSuffix) {
+  if (name.size() < lowerSuffix.size()) return false;
+  const size_t from = name.size() - lowerSuffix.size();
+  for (size_t i = 0; i < lowerSuffix.size(); ++i) {
+    const char c = name[from + i];
+    if ((c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) != lowerSuffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FilePattern::FilePattern(const QString& pattern) : compiled_(std::make_unique<Compiled>()) {
+  bool suffixesOnly = true;
   for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     const QString trimmed = part.trimmed();
-    if (!trimmed.isEmpty()) filters.push_back(trimmed);
+    if (trimmed.isEmpty()) continue;
+    // A whole-name match without regard to case, as QDir::match makes of each part.
+    compiled_->wildcards.push_back(QRegularExpression::fromWildcard(trimmed, Qt::CaseInsensitive));
+    const QString rest = trimmed.mid(1);
+    static const QRegularExpression plainSuffix(QStringLiteral("^\\.[A-Za-z0-9]+$"));
+    if (trimmed.startsWith(QLatin1Char('*')) && plainSuffix.match(rest).hasMatch())
+      compiled_->suffixes.push_back(rest.toLower().toStdString());
+    else
+      suffixesOnly = false;
   }
-  // QDir::match compares without regard to case.
-  return !filters.isEmpty() && QDir::match(filters, ShownText(name));
+  if (!suffixesOnly) compiled_->suffixes.clear();
+}
+
+FilePattern::~FilePattern() = default;
+
+bool FilePattern::Matches(const std::string& name) const {
+  if (compiled_->wildcards.empty()) return false;
+  if (!compiled_->suffixes.empty() && IsAscii(name)) {
+    for (const std::string& suffix : compiled_->suffixes)
+      if (EndsWithIgnoringCase(name, suffix)) return true;
+    return false;
+  }
+  const QString text = ShownText(name);
+  for (const QRegularExpression& wildcard : compiled_->wildcards)
+    if (wildcard.match(text).hasMatch()) return true;
+  return false;
+}
+
+bool MatchesPattern(const std::string& name, const QString& pattern) {
+  return FilePattern(pattern).Matches(name);
 }
 
 }  // namespace melvora

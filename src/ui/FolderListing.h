@@ -8,6 +8,7 @@
 //
 // Every routine runs on the user-interface thread and blocks while it reads one folder.
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,14 @@ struct FolderEntries {
   std::vector<std::string> files;    // regular files, and links to them
 };
 
+// Which names a listing wants: the folder list needs only the folders, the file list only the
+// files; the other group is left empty and costs nothing.
+enum class FolderParts { kFolders = 1, kFiles = 2, kBoth = 3 };
+
 // The entries of folder; none when it cannot be listed (missing, not a folder, no permission).
-std::optional<FolderEntries> ListFolder(const std::string& folder);
+// Only links cost a look at what they point to: the kind of every other name comes with it.
+std::optional<FolderEntries> ListFolder(const std::string& folder,
+                                        FolderParts parts = FolderParts::kBoth);
 
 // folder made absolute against the current folder, with "." and ".." steps resolved in the text
 // (links are not followed, so the path stays the one the user walked). A trailing separator stays.
@@ -37,5 +44,19 @@ QString ShownText(const std::string& bytes);
 // Whether name matches one of the ";"-separated wildcard patterns ("*.mp3;*.wav"), letters
 // compared without regard to case, as file names were on the system the playlists come from.
 bool MatchesPattern(const std::string& name, const QString& pattern);
+
+// The same rule made once for many names.
+class FilePattern {
+ public:
+  explicit FilePattern(const QString& pattern);
+  FilePattern(const FilePattern&) = delete;
+  FilePattern& operator=(const FilePattern&) = delete;
+  ~FilePattern();
+  bool Matches(const std::string& name) const;
+
+ private:
+  struct Compiled;
+  std::unique_ptr<Compiled> compiled_;
+};
 
 }  // namespace melvora

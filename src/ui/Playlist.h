@@ -10,10 +10,10 @@
 // is the text after the path's last "/". A list the program wrote reads back as it was.
 //
 // A playlist lives in two lists of equal length: the full paths and the display names. The
-// QListWidget forms keep each entry's exact bytes beside its shown text, so a path that is not
-// valid UTF-8 (a file named in another code page) is sent to the media service and saved again
-// byte for byte. The name list also keeps what the list file said of an entry: its title
-// (shown as the row's tool tip) and, for an entry that cannot be played (an address of another
+// list box forms (EntryListView) keep each entry's exact bytes, so a path that is not valid
+// UTF-8 (a file named in another code page) is sent to the media service and saved again byte
+// for byte. The name list also keeps what the list file said of an entry: its title (shown as
+// the row's tool tip) and, for an entry that cannot be played (an address of another
 // computer), the reason, shown greyed with the reason as its tool tip.
 //
 // Every routine runs on the user-interface thread; a file is open only inside one call.
@@ -25,10 +25,12 @@
 
 #include "ui/ListReader.h"
 
-class QListWidget;
 class QString;
 
 namespace melvora {
+
+class EntryList;
+class EntryListView;
 
 // A line longer than this cannot name a file (the system's path limit): reading drops it, so it
 // never becomes an entry. The line is measured without its end of line.
@@ -36,6 +38,14 @@ inline constexpr std::size_t kMaxPlaylistLineBytes = 4096;
 // A playlist file larger than this is refused whole: nothing is read from it. A list of
 // thousands of entries stays far below it; a file this large is not a list someone made.
 inline constexpr std::size_t kMaxPlaylistFileBytes = std::size_t{16} * 1024 * 1024;
+
+// Whether text holds a CR or an LF. One line of a playlist file cannot hold such a path: written,
+// it would come back as two entries, neither naming the file. Such files are left out wherever
+// files are added, and the writer refuses them.
+bool HoldsLineBreak(std::string_view text);
+
+// What the windows say when files were left out because their names hold a line break.
+QString LineBreakLeftOutText(int count);
 
 // The text after the last "/" of a path; the whole text when it holds no "/".
 std::string DisplayName(const std::string& path);
@@ -58,7 +68,8 @@ void ReadPlaylist(const std::string& path,
 // pathList and the display name to nameList. Nothing is reported; existing entries always stay.
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
                   std::vector<std::string>& nameList);
-void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList);
+// The list box form shows the file's entries as one insertion in each list.
+void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList);
 
 // Writes entries 0 to count-1 of list, one line each ended by CR LF, replacing the file at path.
 // The text goes to a temporary file in the same folder that is then renamed over the target, so
@@ -69,24 +80,35 @@ void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& n
 // truncated, written, flushed. True when the whole list reached the file; otherwise (the folder
 // is missing, nothing there can be written, the disk is full) false with the reason's errno in
 // *error when given, and an existing file keeps its old contents unless the in-place write
-// failed part way.
+// failed part way. A list with an entry that holds a line break (HoldsLineBreak) is not written
+// at all, with EILSEQ: split over two lines, the entry would be lost and two wrong ones made.
 bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
                   int* error = nullptr);
-bool SavePlaylist(const std::string& path, const QListWidget& list, int* error = nullptr);
+bool SavePlaylist(const std::string& path, const EntryListView& list, int* error = nullptr);
+// The same for count entries that entryAt gives by index, 0 to count-1.
+bool SavePlaylist(const std::string& path, size_t count,
+                  const std::function<std::string_view(size_t index)>& entryAt,
+                  int* error = nullptr);
+
+// Stages the entries of the playlist file at path (ReadPlaylistEntries) in paths and names, with
+// their titles and refusals, for the lists' next Commit. False when the file could not be read.
+bool StagePlaylist(const std::string& path, EntryList& paths, EntryList& names);
+
+// Makes room in paths and names for the entries of the playlist file at path, read next.
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names);
 
 // Appends text as a new entry of list, keeping its exact bytes; title (UTF-8) becomes its tool
-// tip, and a refusal (UTF-8, the reason it cannot be played) greys it with the reason as its
-// tool tip instead.
-void AppendEntry(QListWidget& list, std::string_view text, std::string_view title = {},
+// tip, and a refusal (UTF-8, the reason it cannot be played) marks it with the reason.
+void AppendEntry(EntryListView& list, std::string_view text, std::string_view title = {},
                  std::string_view refusal = {});
 
-// The title and the refusal that entry index of list was appended with; empty when none (or
-// when index names no entry).
-std::string EntryTitle(const QListWidget& list, int index);
-std::string EntryRefusal(const QListWidget& list, int index);
+// The title and the refusal that entry index of list carries; empty when none (or when index
+// names no entry).
+std::string EntryTitle(const EntryListView& list, int index);
+std::string EntryRefusal(const EntryListView& list, int index);
 
 // The exact bytes of entry index of list; the empty text when index names no entry (-1 for
 // nothing selected included).
-std::string EntryText(const QListWidget& list, int index);
+std::string EntryText(const EntryListView& list, int index);
 
 }  // namespace melvora

@@ -251,6 +251,10 @@ bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entrie
                              [&](ListEntry& entry) { entries.push_back(std::move(entry)); });
 }
 
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
   ReadPlaylistEntries(path, [&](ListEntry& entry) { add(entry.path, entry.name); });
@@ -265,11 +269,25 @@ void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,
 }
 
 bool SavePlaylist(const std::string& path, const std::vector<std::string>& list, int* error) {
+  return SavePlaylist(
+      path, list.size(), [&](size_t i) { return std::string_view(list[i]); }, error);
+}
+
+bool SavePlaylist(const std::string& path, size_t count,
+                  const std::function<std::string_view(size_t index)>& entryAt, int* error) {
   auto fail = [&] {
     if (error != nullptr) *error = errno != 0 ? errno : EIO;
     return false;
   };
   errno = 0;
+  size_t size = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view entry = entryAt(i);
+    size += entry.size() + 2;
+    if (!HoldsLineBreak(entry)) continue;
+    errno = EILSEQ;
+    return fail();
+  }
   std::string target;
   if (!SaveTarget(path, target)) return fail();
   struct stat st {};
@@ -278,11 +296,9 @@ bool SavePlaylist(const std::string& path, const std::vector<std::string>& list,
     return fail();
   }
   std::string text;
-  size_t size = 0;
-  for (const std::string& entry : list) size += entry.size() + 2;
   text.reserve(size);
-  for (const std::string& entry : list) {
-    text += entry;
+  for (size_t i = 0; i < count; ++i) {
+    text += entryAt(i);
     text += "\r\n";
   }
   const SplitPath parts = Split(target);

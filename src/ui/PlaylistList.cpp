@@ -1,77 +1,81 @@
-// The QListWidget forms of the playlist routines.
-#include <QByteArray>
-#include <QListWidget>
-#include <QListWidgetItem>
-#include <QPalette>
-#include <QString>
-#include <memory>
+// The list box forms of the playlist routines.
+#include <sys/stat.h>
 
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "ui/EntryListView.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
-// Roles that hold an entry's exact bytes beside its shown text, and what its list file said of
-// it (UTF-8).
-constexpr int kBytesRole = Qt::UserRole + 1;
-constexpr int kTitleRole = Qt::UserRole + 2;
-constexpr int kRefusalRole = Qt::UserRole + 3;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-std::string RoleText(const QListWidget& list, int index, int role) {
-  if (index < 0 || index >= list.count()) return {};
-  const QByteArray bytes = list.item(index)->data(role).toByteArray();
-  return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 }  // namespace
 
-void AppendEntry(QListWidget& list, std::string_view text, std::string_view title,
+void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names) {
+  // The entries of a file are never longer than its text; one too large to read gets nothing.
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      uint64_t(st.st_size) > kMaxPlaylistFileBytes)
+    return;
+  paths.Reserve(size_t(st.st_size));
+  names.Reserve(size_t(st.st_size));
+}
+
+void AppendEntry(EntryListView& list, std::string_view text, std::string_view title,
                  std::string_view refusal) {
-  auto item = std::make_unique<QListWidgetItem>(FromUtf8(text));
-  item->setData(kBytesRole, QByteArray(text.data(), qsizetype(text.size())));
-  if (!title.empty()) {
-    item->setData(kTitleRole, QByteArray(title.data(), qsizetype(title.size())));
-    item->setToolTip(FromUtf8(title));
-  }
-  if (!refusal.empty()) {
-    item->setData(kRefusalRole, QByteArray(refusal.data(), qsizetype(refusal.size())));
-    item->setToolTip(FromUtf8(refusal));
-    item->setForeground(list.palette().brush(QPalette::Disabled, QPalette::Text));
-  }
-  list.addItem(item.release());  // the list owns its items
+  EntryList& entries = list.Entries();
+  entries.Stage(text, title, FromUtf8(refusal));
+  entries.Commit();
 }
 
-std::string EntryTitle(const QListWidget& list, int index) {
-  return RoleText(list, index, kTitleRole);
+std::string EntryText(const EntryListView& list, int index) {
+  return std::string(list.Entries().Text(index));
 }
 
-std::string EntryRefusal(const QListWidget& list, int index) {
-  return RoleText(list, index, kRefusalRole);
+std::string EntryTitle(const EntryListView& list, int index) {
+  return std::string(list.Entries().TitleOf(index));
 }
 
-std::string EntryText(const QListWidget& list, int index) {
-  if (index < 0 || index >= list.count()) return {};
-  const QListWidgetItem* item = list.item(index);
-  QVariant bytes = item->data(kBytesRole);
-  QByteArray raw = bytes.isValid() ? bytes.toByteArray() : item->text().toUtf8();
-  return std::string(raw.constData(), size_t(raw.size()));
+std::string EntryRefusal(const EntryListView& list, int index) {
+  const QByteArray reason = list.Entries().MarkOf(index).toUtf8();
+  return std::string(reason.constData(), size_t(reason.size()));
 }
 
-void LoadPlaylist(const std::string& path, QListWidget& pathList, QListWidget& nameList) {
-  ReadPlaylistEntries(path, [&](ListEntry& entry) {
-    AppendEntry(pathList, entry.path);
-    AppendEntry(nameList, entry.name, entry.title, entry.refusal);
+void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList) {
+  EntryList& paths = pathList.Entries();
+  EntryList& names = nameList.Entries();
+  ReserveForPlaylist(path, paths, names);
+  StagePlaylist(path, paths, names);
+  paths.Commit();
+  names.Commit();
+}
+
+bool StagePlaylist(const std::string& path, EntryList& paths, EntryList& names) {
+  return ReadPlaylistEntries(path, [&](ListEntry& entry) {
+    paths.Stage(entry.path);
+    names.Stage(entry.name, entry.title, FromUtf8(entry.refusal));
   });
 }
 
-bool SavePlaylist(const std::string& path, const QListWidget& list, int* error) {
-  std::vector<std::string> entries;
-  entries.reserve(size_t(list.count()));
-  for (int i = 0; i < list.count(); ++i) entries.push_back(EntryText(list, i));
-  return SavePlaylist(path, entries, error);
+QString LineBreakLeftOutText(int count) {
+  if (count == 1)
+    return QStringLiteral("1 arquivo foi deixado de fora: o nome dele tem uma quebra de linha, "
+                          "que uma lista de reprodução não pode guardar.");
+  return QStringLiteral("%1 arquivos foram deixados de fora: os nomes deles têm quebras de "
+                        "linha, que uma lista de reprodução não pode guardar.")
+      .arg(count);
+}
+
+bool SavePlaylist(const std::string& path, const EntryListView& list, int* error) {
+  const EntryList& entries = list.Entries();
+  return SavePlaylist(
+      path, size_t(entries.count()), [&](size_t i) { return entries.Text(int(i)); }, error);
 }
 
 }  // namespace melvora

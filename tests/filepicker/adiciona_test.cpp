@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStorageInfo>
 #include <QTest>
@@ -400,7 +400,7 @@ TEST_F(AddFiles, DeleteKeyRemovesTheSelectedEntryFromBothLists) {
   adiciona w;
   w.show();
   ClickButton(w, "adiciona_arq");
-  QListWidget& names = w.LstFiles();
+  EntryListView& names = w.LstFiles();
 
   names.clearSelection();
   QTest::keyClick(&names, Qt::Key_Delete);  // nothing selected: nothing removed
@@ -412,7 +412,7 @@ TEST_F(AddFiles, DeleteKeyRemovesTheSelectedEntryFromBothLists) {
   QTest::keyClick(&names, Qt::Key_Delete);
   EXPECT_EQ(Entries(w.LstOrg()), (Texts{music_ + "/A.MP3", music_ + "/c.mp3"}));
   EXPECT_EQ(Entries(names), (Texts{"A.MP3", "c.mp3"}));
-  EXPECT_EQ(names.selectedItems().size(), 0);
+  EXPECT_EQ(names.SelectedRow(), -1);
 }
 
 TEST_F(AddFiles, TheTitleLabelDragsTheWindow) {
@@ -440,6 +440,33 @@ TEST_F(AddFiles, TheTitleLabelDragsTheWindow) {
   EXPECT_FALSE(w.Dragging());
   mouse(QEvent::MouseMove, QPointF(50, 50));  // no button down: no move
   EXPECT_EQ(w.pos(), start + QPoint(32, 15));
+}
+
+TEST_F(AddFiles, FilesWhoseNamesHoldALineBreakAreLeftOutWithAMessage) {
+  Write(music_ + "/cr\r.mp3", "x");
+  Write(music_ + "/lf\nname.mp3", "x");
+  adiciona w;
+  std::vector<QString> messages;
+  w.SetMessageBoxHook([&](QMessageBox& box) { messages.push_back(box.text()); });
+  w.File1().Refresh();
+  ASSERT_EQ(w.File1().count(), 5);
+  w.AddAllFiles();
+  EXPECT_EQ(Entries(w.LstOrg()),
+            (Texts{music_ + "/A.MP3", music_ + "/b.Wav", music_ + "/c.mp3"}));
+  EXPECT_EQ(Entries(w.LstFiles()), (Texts{"A.MP3", "b.Wav", "c.mp3"}));
+  ASSERT_EQ(messages.size(), 1u);  // one message for the whole addition
+  EXPECT_EQ(messages[0], LineBreakLeftOutText(2));
+  EXPECT_EQ(w.File1().ChosenIndex(), 4);  // each chosen in turn: the last stays chosen
+
+  // A double-click on one of them: left out, told as one.
+  for (int row = 0; row < w.File1().count(); ++row)
+    if (HoldsLineBreak(w.File1().FileName(row))) {
+      DoubleClickFile(w, row);
+      break;
+    }
+  EXPECT_EQ(w.LstOrg().count(), 3);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].startsWith(QStringLiteral("1 arquivo foi deixado de fora")));
 }
 
 }  // namespace

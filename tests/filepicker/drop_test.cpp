@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -194,6 +193,31 @@ TEST_F(Drop, TheCommandLineTakesTheAddedKindsAndListsNamedFromAnotherFolder) {
                                             root_ + "/one.mp3", root_ + "/Two.WAV"}));
   EXPECT_EQ(player_->EntryTitle(2), "Um");
   EXPECT_EQ(player_->EntryTitle(3), "");
+}
+
+TEST_F(Drop, FilesWhoseNamesHoldALineBreakAreLeftOutAndCounted) {
+  Write("cr\r.mp3", "x");
+  Write("album/lf\n.mp3", "x");
+  std::vector<QString> messages;
+  player_->SetMessageBoxHook([&](QMessageBox& box) { messages.push_back(box.text()); });
+  ASSERT_TRUE(DropOnPlaylist({Url("cr\r.mp3"), Url("one.mp3"), Url("album")}));
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/one.mp3", root_ + "/album/a.wma",
+                   root_ + "/album/B.Mp3", root_ + "/album/c.mp3"}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("2 itens não foram adicionados")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("2 têm quebras de linha no nome")))
+      << messages[0].toStdString();
+  // Saved and read again, the list is the one shown: nothing split.
+  const std::string saved = root_ + "/saved.m3u";
+  ASSERT_TRUE(SavePlaylist(saved, player_->Lst()));
+  std::vector<std::string> paths, names;
+  LoadPlaylist(saved, paths, names);
+  EXPECT_EQ(paths, Entries(player_->Lst()));
+  // A drop with nothing left out says nothing.
+  ASSERT_TRUE(DropOnPlaylist({Url("Two.WAV")}));
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

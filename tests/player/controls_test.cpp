@@ -49,10 +49,10 @@ TEST_F(Controls, DoubleClickWhilePlayingStartsTheOtherEntryFromItsStart) {
 
 TEST_F(Controls, SingleClickOnlyCopiesThePath) {
   W().show();
-  QListWidget& list = W().LstPlay();
+  EntryListView& list = W().LstPlay();
   list.doItemsLayout();
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                    list.visualItemRect(list.item(1)).center());
+                    list.visualRect(list.model()->index(1, 0)).center());
   EXPECT_EQ(T().lbltxt(), "/m/b.mp3");
   EXPECT_EQ(Child<QLineEdit>("lbltxt")->text(), QStringLiteral("/m/b.mp3"));  // the hidden field
   EXPECT_TRUE(Sent().empty());

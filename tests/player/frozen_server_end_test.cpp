@@ -4,7 +4,6 @@
 // server is a private one of this test, stopped with SIGSTOP.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>

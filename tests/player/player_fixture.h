@@ -3,7 +3,6 @@
 // The transport's timers are stopped: tests run the ticks themselves, so nothing depends on time.
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,10 +43,10 @@ class PlayerFixture : public MediaFixture {
 
   // Double-clicks entry index of LstPlay as the user does.
   void DoubleClickEntry(int index) {
-    QListWidget& list = W().LstPlay();
+    EntryListView& list = W().LstPlay();
     W().show();
     list.doItemsLayout();
-    const QPoint on = list.visualItemRect(list.item(index)).center();
+    const QPoint on = list.visualRect(list.model()->index(index, 0)).center();
     // A user's double-click: a first click, then the second press that the system reports as
     // a double-click.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, on);

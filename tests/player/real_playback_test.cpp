@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +59,31 @@ TEST(RealPlayback, AdvancesThroughTheListAndWrapsToTheFirst) {
   }
   const std::string q1 = "\"" + first + "\"", q2 = "\"" + second + "\"";
   EXPECT_EQ(opened, (std::vector<std::string>{q1, q2, q1, q1}));
+  platform::setMediaEngine(nullptr);
+}
+
+TEST(RealPlayback, AFileThatIsNoMediaIsSteppedOver) {
+  QTemporaryDir folder;
+  const auto tones = WriteTonePlaylist(folder);
+  ASSERT_FALSE(tones.first.empty()) << "MELVORA_FIXTURES is not set";
+  const std::string notMedia = folder.path().toStdString() + "/07 não é mídia.mp3";
+  std::ofstream(notMedia, std::ios::binary) << "Isto é um texto, não um som.\n";
+  std::ofstream(folder.path().toStdString() + "/musica.m3u", std::ios::binary)
+      << notMedia << "\r\n" << tones.first << "\r\n";
+
+  platform::MpvEngineOptions options;
+  options.audioOutput = false;
+  platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>(options));
+  {
+    PlayerWindow window(folder.path().toStdString(), nullptr);
+    window.SelectIndex(0);
+    window.Transport().PlayAction(0);
+    ASSERT_TRUE(RunUntil([&] { return window.SelectedIndex() == 1; }, 5000)) << "no step over";
+    EXPECT_EQ(window.Transport().CurrentPath(), tones.first);
+    EXPECT_TRUE(window.Transport().IsPlaying());
+    const QModelIndex bad = window.LstPlay().model()->index(0, 0);
+    EXPECT_TRUE(bad.data(Qt::ToolTipRole).toString().contains(QStringLiteral("mídia")));
+  }
   platform::setMediaEngine(nullptr);
 }
 

@@ -352,6 +352,7 @@ TEST_F(Advance, WhilePausedOnTheLastEntryTheSecondPlayStartsTheFirst) {
   EXPECT_TRUE(T().IsPlaying());
 }
 
+// The transport alone: stepping over such an entry is its owner's choice (StepOver).
 TEST_F(Advance, AnEntryThatFailsToOpenStopsTheAdvance) {
   engine_->addInvalidFile("/m/broken.mp3");
   Start({"/m/a.mp3", "/m/broken.mp3", "/m/c.mp3"});

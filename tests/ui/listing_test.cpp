@@ -2,6 +2,8 @@
 // shown, in which order, and the paths made from them.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +63,38 @@ TEST(Listing, FoldersAndFilesApartHiddenLeftOutSortedAsRead) {
 
   EXPECT_FALSE(ListFolder((root / "missing").native()));
   EXPECT_FALSE(ListFolder((root / "b.mp3").native()));
+}
+
+TEST(Listing, OrderAndPatternsAgreeWithTheShownTexts) {
+  // Plain ASCII names take shortcuts; their order and matches must be what comparing and
+  // matching the decoded texts gives, beside names that are not ASCII.
+  const std::vector<std::string> names = {
+      "b.mp3",  "B.mp3",  "_x.mp3",  "a_b.MP3", "ab.mp3", "a.b.wav", "Zz.wma", "zZ.WMV",
+      "[1].avi", "é.mp3", "É.Mp3",   "ça.wav",  "ZA.mp3", "a.mp3 ", "a.mp30", "~.mp2",
+      "a1.mp3", "a10.mp3", "a9.mp3", "mp3",     ".mp3x",  "A.MP3",  "x.M3U",  "straße.mp3"};
+  testing::TempFolder dir("ui_listing_test");
+  ASSERT_TRUE(dir.ok());
+  for (const std::string& name : names) std::ofstream(dir.file(name)) << "x";
+  const auto entries = ListFolder(dir.path().string(), FolderParts::kFiles);
+  ASSERT_TRUE(entries);
+  std::vector<std::string> expected;
+  for (const std::string& name : names)
+    if (name.front() != '.') expected.push_back(name);
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    const int byText = ShownText(a).compare(ShownText(b), Qt::CaseInsensitive);
+    return byText != 0 ? byText < 0 : a < b;
+  });
+  EXPECT_EQ(entries->files, expected);
+  EXPECT_TRUE(entries->folders.empty());  // not asked for
+
+  for (const QString& pattern : {QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi"),
+                                QStringLiteral("*.m3u"), QStringLiteral("a*.mp3;*.wav"),
+                                QStringLiteral("?.mp3")}) {
+    const FilePattern compiled(pattern);
+    for (const std::string& name : names)
+      EXPECT_EQ(compiled.Matches(name), QDir::match(pattern.split(u';'), ShownText(name)))
+          << name << " " << pattern.toStdString();
+  }
 }
 
 }  // namespace

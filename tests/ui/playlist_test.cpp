@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QListWidget>
+#include "ui/EntryListView.h"
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -133,7 +133,7 @@ TEST_F(PlaylistFiles, AFileLargerThanTheLimitIsRefusedWhole) {
   LoadPlaylist(sized("at.m3u", limit), paths, names);
   EXPECT_EQ(paths, (Lines{"/m/kept.mp3", "/m/a.mp3"}));
   EXPECT_EQ(names, (Lines{"kept.mp3", "a.mp3"}));
-  QListWidget pathList, nameList;
+  EntryListView pathList, nameList;
   LoadPlaylist(Path("over.m3u"), pathList, nameList);
   EXPECT_EQ(pathList.count(), 0);
   EXPECT_EQ(nameList.count(), 0);
@@ -308,8 +308,8 @@ TEST_F(PlaylistFiles, SaveIntoAMissingFolderWritesNothing) {
   EXPECT_EQ(FolderContents(), Lines{"taken.m3u"});
 }
 
-TEST_F(PlaylistFiles, ListWidgetsKeepExactBytes) {
-  QListWidget paths, names;
+TEST_F(PlaylistFiles, ListBoxesKeepExactBytes) {
+  EntryListView paths, names;
   const std::string odd("/m/\xE7\xFFz.mp3", 10);  // not valid UTF-8
   const std::string file = Write("p.m3u", odd + "\r\n/m/b.mp3\r\n");
   LoadPlaylist(file, paths, names);
@@ -317,15 +317,28 @@ TEST_F(PlaylistFiles, ListWidgetsKeepExactBytes) {
   ASSERT_EQ(names.count(), 2);
   EXPECT_EQ(EntryText(paths, 0), odd);
   EXPECT_EQ(EntryText(names, 1), "b.mp3");
-  EXPECT_EQ(names.item(1)->text(), QStringLiteral("b.mp3"));
+  EXPECT_EQ(names.model()->index(1, 0).data().toString(), QStringLiteral("b.mp3"));
   EXPECT_EQ(EntryText(paths, -1), "");
   EXPECT_EQ(EntryText(paths, 2), "");
-  // An entry someone added as plain text reads as its UTF-8 bytes.
-  paths.addItem(QStringLiteral("/m/ção.mp3"));
+  // An entry added as text reads as its UTF-8 bytes.
+  AppendEntry(paths, QStringLiteral("/m/ção.mp3").toStdString());
   EXPECT_EQ(EntryText(paths, 2), "/m/ção.mp3");
   const std::string copy = Path("copy.m3u");
   SavePlaylist(copy, paths);
   EXPECT_EQ(Read(copy), odd + "\r\n/m/b.mp3\r\n/m/ção.mp3\r\n");
+}
+
+TEST_F(PlaylistFiles, AnEntryHoldingALineBreakIsNotSplitButRefused) {
+  // Split over two lines, the entry would come back as two entries naming nothing.
+  const std::string file = Write("p.m3u", "/m/old.mp3\r\n");
+  for (const std::string& broken : {std::string("/m/a\nb.mp3"), std::string("/m/a\rb.mp3"),
+                                    std::string("/m/end.mp3\r\n")}) {
+    int error = 0;
+    EXPECT_FALSE(SavePlaylist(file, Lines{"/m/ok.mp3", broken}, &error)) << broken;
+    EXPECT_EQ(error, EILSEQ);
+    EXPECT_EQ(Read(file), "/m/old.mp3\r\n");  // the list on disk stays as it was
+  }
+  EXPECT_EQ(FolderContents(), Lines{"p.m3u"});
 }
 
 }  // namespace
