@@ -1,10 +1,12 @@
-// Plays one file through the player window (offscreen, the engine's sound output off) from its
-// start until the track advance fires at its end, then prints the CPU seconds the whole process
-// used (every thread, libmpv's decoding included) and the wall seconds.
+// Plays one file through the player window (on the platform QT_QPA_PLATFORM names, offscreen
+// when none is set; the engine's sound output off) from its start until the track advance
+// fires at its end, then prints the CPU seconds the whole process used (every thread, libmpv's
+// decoding included), the wall seconds, and how often the process's threads woke up a second.
 //
 //   player_cpu_bench FILE
 //
-// Output, one line: "player cpu_s=<user+system> wall_s=<elapsed> advanced=<0|1>"
+// Output, one line:
+//   "player cpu_s=<user+system> wall_s=<elapsed> advanced=<0|1> wakeups_per_s=<n>"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
 #include "support/cpu_seconds.h"
+#include "support/wakeups.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -42,12 +45,15 @@ int main(int argc, char** argv) {
 
   int opens = 0;
   bool advanced = false;
+  // Read at the end of the track, while libmpv's threads still run.
+  uint64_t wakeups = 0;
   {
     melvora::PlayerWindow window(
         folder.path().toStdString(), [&](const std::string& command, char* reply, uint32_t length) {
           if (command.rfind("open ", 0) == 0 && ++opens == 2) {
             // The advance at the end of the one entry opens it again: the track is done.
             advanced = true;
+            wakeups = melvora::bench::ProcessWakeups();
             QTimer::singleShot(0, &app, &QApplication::quit);
           }
           return melvora::platform::mciSendStringA(command.c_str(), reply, length);
@@ -60,7 +66,9 @@ int main(int argc, char** argv) {
     app.exec();
   }
   melvora::platform::setMediaEngine(nullptr);
-  std::printf("player cpu_s=%.3f wall_s=%.3f advanced=%d\n", melvora::bench::ProcessCpuSeconds(),
-              double(wall.elapsed()) / 1000.0, advanced ? 1 : 0);
+  const double elapsed = double(wall.elapsed()) / 1000.0;
+  std::printf("player cpu_s=%.3f wall_s=%.3f advanced=%d wakeups_per_s=%.0f\n",
+              melvora::bench::ProcessCpuSeconds(), elapsed, advanced ? 1 : 0,
+              elapsed > 0 ? double(wakeups) / elapsed : 0.0);
   return advanced ? 0 : 1;
 }

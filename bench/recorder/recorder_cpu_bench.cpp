@@ -1,6 +1,7 @@
-// Records from a capture device through the recorder window, shown on the offscreen platform,
-// with all four effects ticked, for a number of seconds, then prints the CPU seconds of the
-// whole process (every thread, the sound server's client included) and what was recorded.
+// Records from a capture device through the recorder window, shown on the platform that
+// QT_QPA_PLATFORM names (offscreen when none is set), with all four effects ticked, for a
+// number of seconds, then prints the CPU seconds of the whole process (every thread, the sound
+// server's client included) and what was recorded.
 //
 //   recorder_cpu_bench DEVICE_NAME OUTPUT.wav [SECONDS]      (default 60 s)
 //

@@ -56,6 +56,8 @@ SeekBar::SeekBar(QWidget& window) : sliderLeft_(kSliderStart) {
 }
 
 void SeekBar::PlaceSlider(double left) {
+  // The position tick places the slider every 10 ms, where it mostly stands already.
+  if (left == sliderLeft_) return;
   sliderLeft_ = left;
   posSlider_->move(Px(left), posSlider_->y());
 }

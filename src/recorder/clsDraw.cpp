@@ -30,6 +30,12 @@ float clsDraw::WindowWeight(float n, float size) {
 
 void clsDraw::DrawAmplitudes(const std::vector<int16_t>& data, PictureBox& picVis) {
   PictureSurface& pic = picVis.Surface();
+  // Nothing drew on the picture since this block was traced on it: it shows that trace.
+  if (tracedOn_ == &pic && pic.Changes() == tracedChanges_ &&
+      pic.ScaleWidth() == tracedScaleWidth_ && pic.ScaleHeight() == tracedScaleHeight_ &&
+      data == tracedBlock_) {
+    return;
+  }
   const double scaleWidth = pic.ScaleWidth();
   const int32_t w = Round(scaleWidth);
   const int32_t h = Round(pic.ScaleHeight());
@@ -57,6 +63,11 @@ void clsDraw::DrawAmplitudes(const std::vector<int16_t>& data, PictureBox& picVi
   }
   pic.LineTo(n + 1, mid);
   pic.LineTo(n + 2, mid);
+  tracedBlock_.assign(data.begin(), data.end());
+  tracedOn_ = &pic;
+  tracedChanges_ = pic.Changes();
+  tracedScaleWidth_ = pic.ScaleWidth();
+  tracedScaleHeight_ = pic.ScaleHeight();
 }
 
 void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox& picbox) {
@@ -66,18 +77,24 @@ void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox
     clsFFT->NumberOfSamples(kFftPoints);
     clsFFT->WithTimeWindow(true);
   }
-  // The first 1024 samples as they lie, interleaved channels included.
-  for (int32_t i = 0; i < kFftPoints; ++i) clsFFT->RealIn(i + 1, intSamples[static_cast<std::size_t>(i)]);
 
   for (double& level : BarLevels_) {
     level -= 0.07;
     if (level < 0) level = 0;
   }
 
-  for (int32_t i = 0; i <= kFftPoints / 2; ++i) {
-    float s = static_cast<float>(clsFFT->ComplexOut(i + 1) / 256 / 32767);
-    if (s > 0.2f) s = 0.2f;
-    bins_[static_cast<std::size_t>(i)] = s / 0.2f;
+  // The first 1024 samples as they lie, interleaved channels included; the same samples as the
+  // last transform's give its bins again.
+  if (!binsValid_ ||
+      !std::equal(binsOf_.begin(), binsOf_.end(), intSamples.begin())) {
+    for (int32_t i = 0; i < kFftPoints; ++i) clsFFT->RealIn(i + 1, intSamples[static_cast<std::size_t>(i)]);
+    for (int32_t i = 0; i <= kFftPoints / 2; ++i) {
+      float s = static_cast<float>(clsFFT->ComplexOut(i + 1) / 256 / 32767);
+      if (s > 0.2f) s = 0.2f;
+      bins_[static_cast<std::size_t>(i)] = s / 0.2f;
+    }
+    std::copy_n(intSamples.begin(), kFftPoints, binsOf_.begin());
+    binsValid_ = true;
   }
 
   // The sum carries from bar to bar: each bar holds a decaying share of those to its left.
@@ -95,15 +112,30 @@ void clsDraw::DrawFrequencies(const std::vector<int16_t>& intSamples, PictureBox
   }
 
   PictureSurface& pic = picbox.Surface();
-  pic.Cls();
   const auto h = static_cast<float>(pic.ScaleHeight());
+  std::array<Bar, kBars> bars{};
   for (int j = 0; j < kBars; ++j) {
     const double level = BarLevels_[static_cast<std::size_t>(j)];
-    const int32_t colour = Rgb(255, Round(level * 255), 50);
-    const int32_t bottom = Round(h - 2.0f);
-    const int32_t top = std::max(2, std::min(Round(h), Round(h - h * level)) - 2);
-    DrawRect(pic, 4 * j + 4, top, 4 * j + 7, bottom, colour);
+    Bar& bar = bars[static_cast<std::size_t>(j)];
+    bar.colour = Rgb(255, Round(level * 255), 50);
+    bar.bottom = Round(h - 2.0f);
+    bar.top = std::max(2, std::min(Round(h), Round(h - h * level)) - 2);
   }
+  // Bars that come out where they stand, on a picture nothing drew on since, are left there:
+  // a level that moved by less than a pixel and a shade changes nothing on screen.
+  if (barsOn_ == &pic && pic.Changes() == barsChanges_ && pic.BackColor() == barsBack_ &&
+      bars == barsDrawn_) {
+    return;
+  }
+  pic.Cls();
+  for (int j = 0; j < kBars; ++j) {
+    const Bar& bar = bars[static_cast<std::size_t>(j)];
+    DrawRect(pic, 4 * j + 4, bar.top, 4 * j + 7, bar.bottom, bar.colour);
+  }
+  barsDrawn_ = bars;
+  barsOn_ = &pic;
+  barsChanges_ = pic.Changes();
+  barsBack_ = pic.BackColor();
 }
 
 }  // namespace melvora

@@ -7,7 +7,13 @@
 //
 // Contract: one owner (the recorder window), user-interface thread. BarLevels carries over
 // from call to call and from one recording to the next; the transform is made by the first
-// spectrum drawn and kept. After that first spectrum nothing is allocated.
+// spectrum drawn and kept. After that first spectrum nothing is allocated (the copies kept of
+// the last block drawn grow only with the block).
+//
+// The window draws every 25 ms and a block lasts 58 ms or more, so most calls see the block
+// of the call before: the trace is then left as it stands when the picture still shows it,
+// and the spectrum's bins are taken from the last transform; bars that would be drawn where
+// they already stand are left standing. The pictures come out the same.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,6 +52,28 @@ class clsDraw {
   std::array<double, kBars> BarLevels_{};
   std::unique_ptr<clsFourier> clsFFT;
   std::array<float, kFftPoints / 2 + 1> bins_{};  // s(i) of the current spectrum
+  // The samples of the last transform, while bins_ holds its result.
+  std::array<int16_t, kFftPoints> binsOf_{};
+  bool binsValid_ = false;
+  // The last trace: its block, the picture it went on and that picture's change count and
+  // scale just after it.
+  std::vector<int16_t> tracedBlock_;
+  const PictureSurface* tracedOn_ = nullptr;
+  uint64_t tracedChanges_ = 0;
+  double tracedScaleWidth_ = 0.0;
+  double tracedScaleHeight_ = 0.0;
+  // The last bars drawn (their pixels: colour, top and bottom row), the picture they went on,
+  // its change count just after and the back colour they were cleared with.
+  struct Bar {
+    int32_t colour = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    bool operator==(const Bar&) const = default;
+  };
+  std::array<Bar, kBars> barsDrawn_{};
+  const PictureSurface* barsOn_ = nullptr;
+  uint64_t barsChanges_ = 0;
+  int32_t barsBack_ = 0;
 };
 
 }  // namespace melvora

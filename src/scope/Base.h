@@ -11,10 +11,13 @@
 //    dispositivo de audio!" and the window counts as closed at once: it never becomes visible
 //    and waits for its owner to destroy it. Nothing else of the program is touched.
 //  - Capture is a loop of blocks driven by a poll timer on the user-interface thread, which
-//    never waits: one block is queued, each tick looks at its done mark, a full block is drawn
-//    and the next one queued. Between ticks the thread is back in the event loop, so clicks,
-//    painting and the closing of this window or the whole program are handled as they come.
-//    A block that does not fill within 2 s stops the input as "Desliga" does.
+//    never waits: one block is queued, each tick looks at its done mark, and takes every block
+//    that is full, queueing the next one after each; of those taken in one tick only the
+//    newest is drawn. Sound that piled up while the thread was held up is thus taken in one
+//    go, and the trace stays within a block and a tick of the sound. Between ticks the thread
+//    is back in the event loop, so clicks, painting and the closing of this window or the
+//    whole program are handled as they come. A block that does not fill within 2 s stops the
+//    input as "Desliga" does.
 //  - "Desliga" ends capture after the block in progress: that block is still drawn, then the
 //    device is stopped. Closing the window stops the device at once; destroying it during a
 //    capture is safe at any moment (the timer dies with it).
@@ -56,11 +59,13 @@ class Base : public QWidget {
   static constexpr std::size_t kBlockBytes = 512;
   // How long the loop waits for the device to fill one block before it stops the input.
   static constexpr int kBlockTimeoutMs = 2000;
-  // How long one block lasts (512 bytes at 22050 bytes a second, whole milliseconds), and how
-  // often the loop looks at the block in progress once that time has passed. The device gives
-  // no news of its own (it is opened without notification); 5 ms of lateness goes unseen, and
-  // the thread sleeps in between.
-  static constexpr int kBlockMs = 23;
+  // How often the loop looks at the block in progress. The device gives no news of its own (it
+  // is opened without notification), and a block (512 bytes at 22050 bytes a second) lasts
+  // 23 ms. Once the blocks that were there are taken, the next one needs new sound, which
+  // comes from the server every 20 ms or so: the first look comes after 15 ms, the next ones
+  // every 5 ms, so a block is taken within a fifth of its length and the thread sleeps in
+  // between. A late look loses nothing: it takes what piled up.
+  static constexpr int kFirstLookMs = 15;
   static constexpr int kPollIntervalMs = 5;
 
   Base();
@@ -90,8 +95,8 @@ class Base : public QWidget {
   // True when the load found no capable device (the window is then closed for good).
   bool LoadFailed() const { return loadFailed_; }
   // True while the boxes draw through their off-screen image ("Ajustar" ticked): a drawing
-  // reaches the screen with the next paint. False: every clear and every trace is shown at
-  // once as it is made.
+  // reaches the screen with the next paint. False: a drawing is shown at once as it is made,
+  // a block's clear together with its trace.
   bool DrawsOffScreen() const { return offScreen_; }
 
   // A window whose load failed refuses to be shown.
@@ -115,12 +120,14 @@ class Base : public QWidget {
   void StopButtonClick();
   void StopInput();
   void QueueBlock();
+  // Takes the block in progress when the device has filled it: it becomes Block().
+  bool TakeBlock();
   void CaptureLoop();
   void ClearScopes();
   void DrawScopes();
   void FlickerClick();
-  // Shows a drawing on screen at once when the boxes draw straight onto the screen.
-  void ShowNow(PictureBox& box);
+  // Shows the drawing of both boxes on screen at once when they draw straight onto the screen.
+  void ShowNow();
 
   static void Message(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 
@@ -143,7 +150,7 @@ class Base : public QWidget {
   // "Desliga" was pressed: the device stops once the block in progress is drawn.
   bool stopRequested_ = false;
   uint64_t blocksCaptured_ = 0;
-  // The loop: its ticks, and the time the block in progress has been queued.
+  // The loop: its ticks, and the time since the block in progress was queued.
   QTimer poll_;
   QElapsedTimer blockQueued_;
   platform::WAVEFORMATEX format_{};

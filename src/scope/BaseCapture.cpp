@@ -39,6 +39,7 @@ void Base::StartButtonClick() {
   stopButton_->setEnabled(true);
   startButton_->setEnabled(false);
   QueueBlock();
+  poll_.start(kFirstLookMs);
 }
 
 void Base::QueueBlock() {
@@ -51,8 +52,14 @@ void Base::QueueBlock() {
   waveInPrepareHeader(device_, &header_, sizeof header_);
   waveInAddBuffer(device_, &header_, sizeof header_);
   blockQueued_.start();
-  // No block fills before it has lasted its time; the looks start then.
-  poll_.start(kBlockMs);
+}
+
+bool Base::TakeBlock() {
+  if (!(WaveHeaderFlags(header_) & WHDR_DONE)) return false;
+  waveInUnprepareHeader(device_, &header_, sizeof header_);
+  block_ = capture_;
+  ++blocksCaptured_;
+  return true;
 }
 
 void Base::CaptureLoop() {
@@ -60,24 +67,34 @@ void Base::CaptureLoop() {
     poll_.stop();
     return;
   }
-  if (!(WaveHeaderFlags(header_) & WHDR_DONE)) {
-    if (blockQueued_.hasExpired(kBlockTimeoutMs)) {
-      StopInput();
-    } else if (poll_.interval() != kPollIntervalMs) {
-      poll_.setInterval(kPollIntervalMs);
-    }
+  // The device keeps the sound that finds no queued block (the sound server holds seconds of
+  // it), and a block queued while sound waits is full at once. So every block that is there
+  // is taken now, one after another, and only the newest drawn: however late this look came
+  // (a busy machine holds timers back), the trace is back with the sound after it, and a
+  // backlog never builds up. The loop ends at the first block not yet full; it cannot run
+  // away, since each pass takes a block of what the device already holds.
+  bool taken = false;
+  while (TakeBlock()) {
+    taken = true;
+    if (stopRequested_) break;
+    QueueBlock();
+  }
+  if (!taken) {
+    if (blockQueued_.hasExpired(kBlockTimeoutMs)) StopInput();
+    else if (poll_.interval() != kPollIntervalMs) poll_.setInterval(kPollIntervalMs);
     return;
   }
-  waveInUnprepareHeader(device_, &header_, sizeof header_);
-  block_ = capture_;
-  ++blocksCaptured_;
-  ClearScopes();
+  // The device holds nothing more, so the next block is made of sound still to come and cannot
+  // be full for most of its length: the looks start again then.
+  poll_.setInterval(kFirstLookMs);
+  // The clear and the trace reach the screen together: a cleared box shown on its own for the
+  // fraction of a millisecond the trace takes is no picture the eye can see (a screen shows
+  // one every 16 ms), only a flicker, and on a real display every paint costs a round trip
+  // to the display server.
+  for (PictureBox* box : scope_) box->Surface().Cls();
   DrawScopes();
-  if (stopRequested_) {
-    StopInput();
-    return;
-  }
-  QueueBlock();
+  // "Desliga": the block in progress is drawn, and what the device holds after it goes.
+  if (stopRequested_) StopInput();
 }
 
 void Base::StopButtonClick() {
@@ -101,31 +118,31 @@ void Base::StopInput() {
   startButton_->setEnabled(true);
 }
 
-void Base::ShowNow(PictureBox& box) {
+void Base::ShowNow() {
   // Off-screen, the image reaches the screen with the next paint; on screen, every drawing is
-  // shown as it is made.
-  if (!offScreen_) box.Refresh();
+  // shown as soon as it is made. Both boxes are shown in one paint: on a real display every
+  // paint costs a round trip to the display server, and the two boxes change together.
+  if (offScreen_) return;
+  // The repaint paints every widget marked for one, the left box with it.
+  Scope(0).update();
+  Scope(1).Refresh();
 }
 
 void Base::ClearScopes() {
-  for (PictureBox* box : scope_) {
-    box->Surface().Cls();
-    ShowNow(*box);
-  }
+  for (PictureBox* box : scope_) box->Surface().Cls();
+  ShowNow();
 }
 
 void Base::DrawScopes() {
   // Each trace starts at the middle of the left edge; both use the left box's height.
   const double middle = std::floor(std::nearbyint(Scope(0).ScaleHeight()) / 2);
   for (int channel = 0; channel < 2; ++channel) {
-    PictureBox& box = Scope(channel);
-    PictureSurface& surface = box.Surface();
+    PictureSurface& surface = Scope(channel).Surface();
     surface.CurrentX(-1);
     surface.CurrentY(middle);
-    // The box schedules one repaint for all 256 lines of the handler.
     for (int k = 0; k < 256; ++k) surface.Line(k, block_[2 * k + channel]);
-    ShowNow(box);
   }
+  ShowNow();
 }
 
 void Base::FlickerClick() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -181,6 +182,44 @@ TEST(DrawAmplitudes, EachColumnIsTheMeanOfItsSamples) {
   EXPECT_EQ(p.S().Pixel(3, 5), kBlack);
 }
 
+TEST(DrawAmplitudes, ABlockDrawnAgainShowsWhateverHappenedToThePictureInBetween) {
+  // The trace of a block drawn again is the one a fresh drawer makes on that picture, whatever
+  // drew on it or resized it since the same block was drawn.
+  std::vector<int16_t> a(131), b(131);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    a[i] = static_cast<int16_t>((i * 2311) % 65536 - 32768);
+    b[i] = static_cast<int16_t>(-a[i] / 2);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(Picture&)> between;
+    const std::vector<int16_t>* second;
+  };
+  const Case cases[] = {
+      {"nothing", [](Picture&) {}, &a},
+      {"a clear", [](Picture& p) { p.S().Cls(); }, &a},
+      {"a fill over it", [](Picture& p) { p.S().FillRect(0, 0, 5, 5, Rgb(9, 9, 9)); }, &a},
+      {"a wider picture", [](Picture& p) { p.box.resize(23, 10); }, &a},
+      {"another block", [](Picture&) {}, &b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture p(13, 10, kWhite);
+    picAmplFill(p);
+    clsDraw d;
+    d.DrawAmplitudes(a, p.box);
+    c.between(p);
+    d.DrawAmplitudes(*c.second, p.box);
+
+    Picture fresh(p.S().PixelWidth(), 10, kWhite);
+    picAmplFill(fresh);
+    c.between(fresh);
+    clsDraw other;
+    other.DrawAmplitudes(*c.second, fresh.box);
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(p.Row(y, kWhite), fresh.Row(y, kWhite)) << y;
+  }
+}
+
 class Spectrum : public ::testing::Test {
  protected:
   // picFreq's size: 96 x 50 drawable pixels.
@@ -253,6 +292,31 @@ TEST_F(Spectrum, TheSumCarriesFromBarToBar) {
   EXPECT_EQ(BarRows(3), Range(2, 47));
   EXPECT_EQ(p.S().Pixel(16, 30), Rgb(255, 255, 50));
   EXPECT_EQ(p.S().Pixel(20, 30), BarColour(l[4]));
+}
+
+TEST_F(Spectrum, ARunOfBlocksDrawsWhatAFreshDrawerOfEachCallWould) {
+  // Each call against a drawer made for it alone, which starts from the same levels: the
+  // same block again, another one, one that differs only after its first 1024 samples, and
+  // the same block again after something else drew over the picture.
+  std::vector<int16_t> low = Sines({{2, 16000}}, 5120);
+  std::vector<int16_t> high = Sines({{60, 20000}, {90, 9000}}, 5120);
+  std::vector<int16_t> lowTail = low;
+  lowTail[4000] = 12345;
+  const std::vector<int16_t> silence(5120, 0);
+  const std::vector<const std::vector<int16_t>*> run = {
+      &silence, &silence, &silence, &low, &low, &high, &high, &low, &lowTail, &lowTail};
+  for (std::size_t call = 0; call < run.size(); ++call) {
+    SCOPED_TRACE(call);
+    if (call == 2 || call == 9) p.S().FillRect(0, 0, 96, 50, kWhite);
+    clsDraw fresh;
+    for (int j = 0; j < 22; ++j) fresh.BarLevel(j, d.BarLevels()[std::size_t(j)]);
+    Picture q(96, 50, kBlack);
+    fresh.DrawFrequencies(*run[call], q.box);
+    d.DrawFrequencies(*run[call], p.box);
+    EXPECT_EQ(d.BarLevels(), fresh.BarLevels());
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 96; ++x) ASSERT_EQ(p.S().Pixel(x, y), q.S().Pixel(x, y)) << x << "," << y;
+  }
 }
 
 TEST_F(Spectrum, TheEdgeBarsWeightsKeepFourFullBinsAboveFull) {

@@ -296,6 +296,98 @@ TEST_F(Scope, DesligaEndsCaptureAfterTheBlockInProgress) {
   ASSERT_TRUE(Feed(Flat(128, 128)));
 }
 
+// Blocks 0, 1, ... n - 1 of a burst, each flat at its own level on both channels.
+Bytes Burst(int n, int firstLevel) {
+  Bytes all;
+  for (int i = 0; i < n; ++i) {
+    const Bytes b = Flat(uint8_t(firstLevel + 20 * i), uint8_t(firstLevel + 20 * i));
+    all.insert(all.end(), b.begin(), b.end());
+  }
+  return all;
+}
+
+TEST_F(Scope, BlocksThatPiledUpAreAllTakenAtOnceAndOnlyTheNewestIsDrawn) {
+  // The device keeps what finds no queued block, as the sound server does, so sound that came
+  // while the window was held up waits for it: the loop must take all of it in one go, not a
+  // block per look, or the trace falls further and further behind the sound.
+  OneDevice();
+  sim->HoldWhatFindsNoBuffer(true);
+  Base& w = Show();
+  // The level each paint of the left box shows at column 40 (-1 for a cleared box).
+  std::vector<int> shown;
+  struct Probe : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } probe;
+  probe.onPaint = [&] {
+    const std::vector<int> rows = PenRows(w.Scope(0), 40);
+    shown.push_back(rows.empty() ? -1 : rows.front());
+  };
+  w.Scope(0).installEventFilter(&probe);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Feed(Flat(128, 128)));
+
+  for (bool onScreen : {true, false}) {
+    SCOPED_TRACE(onScreen ? "on screen" : "through the off-screen image");
+    if (w.DrawsOffScreen() == onScreen) w.Flicker().click();
+    QCoreApplication::processEvents();
+    shown.clear();
+    // Eight blocks and a half at once: the eight are taken in the loop's next look, the
+    // newest is the one drawn, and the half waits for the rest of its block.
+    const uint64_t before = w.BlocksCaptured();
+    Bytes burst = Burst(9, 10);
+    burst.resize(burst.size() - Base::kBlockBytes / 2);
+    sim->Feed(burst);
+    ASSERT_TRUE(RunUntil([&] { return w.BlocksCaptured() > before; }, 1000));
+    EXPECT_EQ(w.BlocksCaptured(), before + 8);
+    EXPECT_EQ(w.Block()[0], 10 + 20 * 7);
+    EXPECT_EQ(sim->HeldBytes(), 0u);
+    QCoreApplication::processEvents();
+    const int newest = int(w.Scope(0).Surface().PixelY(10 + 20 * 7));
+    for (int level : shown) EXPECT_TRUE(level == -1 || level == newest) << level;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), newest);
+    // The other half completes the ninth block, which is taken as it is there.
+    sim->Feed(Bytes(Base::kBlockBytes / 2, 10 + 20 * 8));
+    ASSERT_TRUE(RunUntil([&] { return w.BlocksCaptured() > before + 8; }, 1000));
+    EXPECT_EQ(w.Block()[0], 10 + 20 * 8);
+    EXPECT_EQ(w.Block()[511], 10 + 20 * 8);
+  }
+
+  // "Desliga" with blocks waiting: the block in progress is the last one taken and drawn, and
+  // the rest of the sound goes with the device.
+  const uint64_t before = w.BlocksCaptured();
+  w.StopButton().click();
+  sim->Feed(Burst(3, 50));
+  ASSERT_TRUE(RunUntil([&] { return !w.Capturing(); }, 1000));
+  EXPECT_EQ(w.BlocksCaptured(), before + 1);
+  EXPECT_EQ(w.Block()[0], 50);
+  EXPECT_TRUE(SampleShown(w.Scope(0), 100, 50));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(sim->HeldBytes(), 0u);
+}
+
+TEST_F(Scope, ADeviceChosenWhileCapturingIsTheOneTheNextLigaOpens) {
+  sim->AddDevice("A");
+  sim->AddDevice("B");
+  Base& w = Show();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(sim->LastOpenedDevice(), 0u);
+  w.DevicesBox().setCurrentIndex(1);
+  // The capture goes on from the device it opened.
+  EXPECT_TRUE(w.Capturing());
+  EXPECT_EQ(sim->Log().back(), "start");
+  ASSERT_TRUE(Feed(Flat(90, 90)));
+  w.StopButton().click();
+  ASSERT_TRUE(Feed(Flat(90, 90)));
+  ASSERT_FALSE(w.Capturing());
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(sim->LastOpenedDevice(), 1u);
+}
+
 TEST_F(Scope, ABlockThatNeverFillsStopsTheInputAfterTwoSecondsWithoutBlockingTheWindow) {
   OneDevice();
   Base& w = Show();
@@ -356,10 +448,9 @@ TEST_F(Scope, AjustarClearsBothTracesAndTheNextBlockIsDrawnInTheNewMode) {
     QCoreApplication::processEvents();
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(shown.back(), 0);
-    // On screen, the clear before each trace is seen on its own (the flicker "Ajustar" takes
-    // away); through the off-screen image only finished traces reach the screen.
-    const bool clearSeen = std::find(shown.begin(), shown.end(), 0) != shown.end();
-    EXPECT_EQ(clearSeen, !tick);
+    // In either mode a block's clear reaches the screen together with its trace: no paint
+    // shows the boxes empty between two blocks.
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), 0), shown.end());
   }
 }
 

@@ -154,13 +154,34 @@ void PictureSurface::Segment(int64_t x1, int64_t y1, int64_t x2, int64_t y2, boo
     kFirst = std::max(kFirst, major0 - (size - 1));
     kLast = std::min(kLast, major0);
   }
+  if (kFirst > kLast || image_.isNull()) return;
+  // The pixels are written straight into the image's rows: a line of the oscilloscope's traces
+  // or the recorder's meters is drawn tens of times a second, hundreds of lines each time.
+  const QRgb rgb = ToRgb(colour);
+  uchar* const bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  const auto width = static_cast<uint64_t>(PixelWidth());
+  const auto height = static_cast<uint64_t>(PixelHeight());
+  // minor(k) = minor0 + floor((2 k dMinor + n) / 2n), followed step by step: the numerator
+  // grows by 2 dMinor, at most one 2n, so the quotient moves by at most one each step.
+  const int64_t twoN = 2 * n;
+  int64_t numerator = 2 * kFirst * dMinor + n;
+  int64_t quotient = FloorDiv(numerator, twoN);
+  int64_t remainder = numerator - quotient * twoN;  // 0 <= remainder < 2n
   for (int64_t k = kFirst; k <= kLast; ++k) {
     const int64_t major = major0 + step * k;
-    const int64_t minor = minor0 + FloorDiv(2 * k * dMinor + n, 2 * n);
-    if (xMajor) {
-      Put(major, minor, colour);
-    } else {
-      Put(minor, major, colour);
+    const int64_t minor = minor0 + quotient;
+    const int64_t x = xMajor ? major : minor;
+    const int64_t y = xMajor ? minor : major;
+    if (static_cast<uint64_t>(x) < width && static_cast<uint64_t>(y) < height)
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    remainder += 2 * dMinor;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      ++quotient;
+    } else if (remainder < 0) {
+      remainder += twoN;
+      --quotient;
     }
   }
 }

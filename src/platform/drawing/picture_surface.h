@@ -106,6 +106,9 @@ class PictureSurface {
   // Read-back: the colour at (x, y); -1 outside the surface.
   int32_t Pixel(int x, int y) const;
   const QImage& Image() const noexcept { return image_; }
+  // How many calls have changed pixels so far (a resize counts): a drawer that finds the count
+  // where its own last drawing left it knows the picture still shows that drawing.
+  uint64_t Changes() const noexcept { return changes_; }
 
   std::function<void()> Changed;
 
@@ -113,7 +116,8 @@ class PictureSurface {
   void Segment(int64_t x1, int64_t y1, int64_t x2, int64_t y2, bool lastPoint, int32_t colour);
   void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t colour);
   void Put(int64_t x, int64_t y, int32_t colour);
-  void Notify() const {
+  void Notify() {
+    ++changes_;
     if (Changed) Changed();
   }
 
@@ -127,6 +131,7 @@ class PictureSurface {
   double scaleLeft_ = 0.0, scaleTop_ = 0.0, scaleWidth_ = 1.0, scaleHeight_ = 1.0;
   double currentX_ = 0.0, currentY_ = 0.0;
   Point pen_;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace melvora

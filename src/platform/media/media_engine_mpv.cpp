@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -66,8 +67,16 @@ class MpvPlayback : public MediaPlayback {
   // answering false: the player already missed a deadline at open.
   MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering)
       : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {
+    // The player says when it has something new (an event, a changed property), from its own
+    // threads, so a query that finds nothing new makes no call into it.
+    mpv_set_wakeup_callback(handle_.get(), &News::Raise, &news_);
     if (!answering) markStuck();
     observe(0);
+  }
+
+  ~MpvPlayback() override {
+    // The player calls the callback under the lock this takes: none runs after it returns.
+    mpv_set_wakeup_callback(handle_.get(), nullptr, nullptr);
   }
 
   void refresh() override { update(); }
@@ -142,14 +151,22 @@ class MpvPlayback : public MediaPlayback {
   // value comes from the player's own reports, so a query costs no round trip to its thread.
   // Waits only when it puts the engine back at a stop point (one bounded seek).
   void update() {
-    for (;;) {
-      // The wakeup queued first makes the call return at once when nothing is pending. With a
-      // timeout of 0 alone it still sleeps on a timed wait that has just expired, for as long
-      // as the kernel's timer slack: a second wake-up of this thread at every query.
-      mpv_wakeup(handle_.get());
-      const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
-      if (ev->event_id == MPV_EVENT_NONE) break;
-      handleEvent(*ev);
+    // The position tick queries every 10 ms, the player reports a few dozen times a second.
+    // The flag is lowered before the reports are taken, so one that comes during the taking
+    // is taken now or raises it again for the next query.
+    if (news_.pending.exchange(false, std::memory_order_acq_rel)) {
+      for (;;) {
+        // The wakeup queued first makes the call return at once when nothing is pending. With
+        // a timeout of 0 alone it still sleeps on a timed wait that has just expired, for as
+        // long as the kernel's timer slack: a second wake-up of this thread at every query.
+        // That wakeup is no news: the wait right after it takes whatever came meanwhile.
+        news_.own.store(true, std::memory_order_release);
+        mpv_wakeup(handle_.get());
+        news_.own.store(false, std::memory_order_release);
+        const mpv_event* ev = mpv_wait_event(handle_.get(), 0);
+        if (ev->event_id == MPV_EVENT_NONE) break;
+        handleEvent(*ev);
+      }
     }
     if (!ready_ || !playing_) return;
     if (eofReached_) {
@@ -255,6 +272,9 @@ class MpvPlayback : public MediaPlayback {
   // The seek has taken effect once the player restarts playback from its target. A decoder that
   // takes longer only leaves the position to its next report.
   void waitForSeek() {
+    // A wait of its own may take the player's news of other things without handing them on:
+    // the next query looks again.
+    news_.pending.store(true, std::memory_order_release);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kSeekTimeoutMs);
     while (!restarted_ && ready_) {
       const int left = remainingMs(deadline);
@@ -283,6 +303,7 @@ class MpvPlayback : public MediaPlayback {
   // Whether the player carried out the request numbered reply; one that gives no answer within
   // kReplyTimeoutMs is stuck.
   bool answered(uint64_t reply) {
+    news_.pending.store(true, std::memory_order_release);  // as in waitForSeek
     const mpv_event* ev = awaitMpvReply(
         handle_.get(), reply, Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs),
         [this](const mpv_event& e) { handleEvent(e); });
@@ -321,6 +342,19 @@ class MpvPlayback : public MediaPlayback {
   // Set by the player's report that it restarted playback (after a seek).
   bool restarted_ = false;
   uint64_t nextReply_ = kFirstPlaybackReply;
+  // Whether the player has something new: raised from its threads through its wakeup
+  // callback (raised at first, for what it queued before the callback was in place), lowered
+  // by the query that takes it. own is set while this thread wakes the player's queue itself.
+  struct News {
+    std::atomic<bool> pending{true};
+    std::atomic<bool> own{false};
+    static void Raise(void* self) {
+      auto* news = static_cast<News*>(self);
+      if (!news->own.load(std::memory_order_acquire))
+        news->pending.store(true, std::memory_order_release);
+    }
+  };
+  News news_;
 };
 
 // Options set before the player starts. Each one keeps the player's behaviour ours: no files

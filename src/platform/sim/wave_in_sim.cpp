@@ -12,6 +12,15 @@ struct SimulatedWaveIn::StreamState {
   std::shared_ptr<WaveInQueue> queue;
   bool started = false;
   bool open = true;
+  bool hold = false;
+  std::vector<uint8_t> held;  // bytes that found no buffer yet, oldest first
+
+  // Hands what waits to the queued buffers as far as they hold.
+  void TakeHeld() {
+    if (held.empty()) return;
+    const std::size_t taken = queue->Take(held.data(), held.size());
+    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(taken));
+  }
 };
 
 namespace {
@@ -20,8 +29,16 @@ class SimStream : public WaveInStream {
  public:
   SimStream(std::shared_ptr<SimulatedWaveIn::StreamState> state, 
             std::vector<std::string>& log, MMRESULT& failStart)
-      : state_(std::move(state)), log_(log), failStart_(failStart) {}
-  ~SimStream() override { state_->open = false; }
+      : state_(std::move(state)), log_(log), failStart_(failStart) {
+    // The queue outlives the stream (the device's record keeps it), so the hook goes first.
+    state_->queue->SetBufferAddedHook([s = state_.get()] {
+      if (s->started) s->TakeHeld();
+    });
+  }
+  ~SimStream() override {
+    state_->queue->SetBufferAddedHook(nullptr);
+    state_->open = false;
+  }
   MMRESULT Start() override {
     log_.push_back("start");
     if (failStart_ != MMSYSERR_NOERROR) {
@@ -35,6 +52,7 @@ class SimStream : public WaveInStream {
   MMRESULT Stop() override {
     log_.push_back("stop");
     state_->started = false;
+    state_->held.clear();  // what this run did not take is not the next run's sound
     return MMSYSERR_NOERROR;
   }
 
@@ -103,6 +121,7 @@ MMRESULT SimulatedWaveIn::Open(UINT device, const WAVEFORMATEX& format,
   }
   auto state = std::make_shared<StreamState>();
   state->queue = std::move(queue);
+  state->hold = hold_;
   current_ = state;
   stream = std::make_unique<SimStream>(state, log_, failStart_);
   return MMSYSERR_NOERROR;
@@ -111,7 +130,22 @@ MMRESULT SimulatedWaveIn::Open(UINT device, const WAVEFORMATEX& format,
 void SimulatedWaveIn::Feed(const std::vector<uint8_t>& bytes) {
   auto s = current_.lock();
   if (!s || !s->open || !s->started) return;
-  s->queue->Write(bytes.data(), bytes.size());
+  if (!s->hold) {
+    s->queue->Write(bytes.data(), bytes.size());
+    return;
+  }
+  s->held.insert(s->held.end(), bytes.begin(), bytes.end());
+  s->TakeHeld();
+}
+
+void SimulatedWaveIn::HoldWhatFindsNoBuffer(bool hold) {
+  hold_ = hold;
+  if (auto s = current_.lock()) s->hold = hold;
+}
+
+std::size_t SimulatedWaveIn::HeldBytes() const {
+  auto s = current_.lock();
+  return s && s->open ? s->held.size() : 0;
 }
 
 void SimulatedWaveIn::FeedSamples(const std::vector<int16_t>& samples) {

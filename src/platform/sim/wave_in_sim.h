@@ -39,6 +39,13 @@ class SimulatedWaveIn : public WaveInBackend {
   void Feed(const std::vector<uint8_t>& bytes);
   // Feeds 16-bit samples (little-endian).
   void FeedSamples(const std::vector<int16_t>& samples);
+  // As a sound server's record buffer does: bytes that find no queued buffer wait, in order,
+  // and fill the next buffers as they are queued (within waveInAddBuffer itself), instead of
+  // being dropped as a card's overrun. Applies to the open stream and the later ones; a stop
+  // discards what waits. Off by default.
+  void HoldWhatFindsNoBuffer(bool hold);
+  // Bytes waiting for a buffer in the open stream.
+  std::size_t HeldBytes() const;
   // The device goes away: queued buffers come back and new ones are refused.
   void LoseDevice();
 
@@ -67,6 +74,7 @@ class SimulatedWaveIn : public WaveInBackend {
   int openDevice_ = -1;  // the device of the most recent open, -1 for the mapper or none
   MMRESULT failOpen_ = MMSYSERR_NOERROR;
   MMRESULT failStart_ = MMSYSERR_NOERROR;
+  bool hold_ = false;
   WAVEFORMATEX lastFormat_{};
   UINT lastDevice_ = 0;
   std::vector<std::string> log_;

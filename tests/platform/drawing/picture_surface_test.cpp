@@ -90,6 +90,44 @@ TEST(PictureSurface, ALineHasTheSamePixelsInBothDirectionsAndSteepLinesStepInY) 
   EXPECT_EQ(Rows(down, kRed), expected);
 }
 
+TEST(PictureSurface, EveryLineSetsExactlyThePixelsOfTheRule) {
+  // The rule itself, pixel by pixel, against lines of every slope and direction, some starting
+  // or ending far off the surface (the walk then starts inside the line).
+  constexpr int kW = 23;
+  constexpr int kH = 17;
+  auto expected = [&](int x1, int y1, int x2, int y2) {
+    std::vector<std::string> rows(kH, std::string(kW, '.'));
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    for (int64_t k = 0; k <= n; ++k) {
+      const int64_t dMinor = xMajor ? dy : dx;
+      const int64_t minor = static_cast<int64_t>(
+          std::floor((2.0 * double(k) * double(dMinor) + double(n)) / (2.0 * double(n))));
+      const int64_t sign = (xMajor ? dx : dy) > 0 ? 1 : -1;
+      const int64_t x = xMajor ? x1 + sign * k : x1 + minor;
+      const int64_t y = xMajor ? y1 + minor : y1 + sign * k;
+      if (x >= 0 && y >= 0 && x < kW && y < kH) rows[size_t(y)][size_t(x)] = '#';
+    }
+    return rows;
+  };
+  uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int span = i % 4 == 0 ? 200 : 30;  // a quarter of them run far off the surface
+    const int x1 = next(-span, span), y1 = next(-span, span);
+    const int x2 = next(-span, span), y2 = next(-span, span);
+    if (x1 == x2 && y1 == y2) continue;
+    PictureSurface s = Blank(kW, kH);
+    s.Line(x1, y1, x2, y2);
+    ASSERT_EQ(Rows(s, kRed), expected(x1, y1, x2, y2))
+        << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+  }
+}
+
 TEST(PictureSurface, LinesLeavingTheSurfaceAreClippedWithoutWalkingTheirWholeLength) {
   PictureSurface s = Blank(5, 3);
   s.Line(-1e12, 1, 1e12, 1);  // clamped far outside; only the visible row is walked
