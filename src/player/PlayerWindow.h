@@ -153,6 +153,9 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // it opens again.
   void MarkEntry(int index, const QString& reason);
   void UnmarkEntry(int index);
+  // Whether entry index is an address its list file gave, refused with its reason shown: the
+  // media service's later answers leave that mark as it is.
+  bool RefusedByItsList(int index) const;
   // Shows box without blocking: kept in slot until the next one (or handed to the hook).
   void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 

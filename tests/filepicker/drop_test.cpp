@@ -176,6 +176,12 @@ TEST_F(Drop, TheAddedKindsAndListsComeInAndWhatIsLeftOutIsSaidOnce) {
   // A drop that leaves nothing out says nothing.
   ASSERT_TRUE(DropOnPlaylist({Url("a.flac")}));
   EXPECT_EQ(said.size(), 1u);
+
+  // Played, the address keeps its reason (this media service answers every command).
+  const std::string reason = EntryRefusal(player_->LstPlay(), 8);
+  player_->SelectIndex(8);
+  player_->Transport().PlayAction(0);
+  EXPECT_EQ(EntryRefusal(player_->LstPlay(), 8), reason);
 }
 
 TEST_F(Drop, TheCommandLineTakesTheAddedKindsAndListsNamedFromAnotherFolder) {
