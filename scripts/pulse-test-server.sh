@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio server for the tests: a null sink (whose monitor records
 # what is played) and a 440 Hz sine source, on a socket in a private runtime folder.
-#   scripts/pulse-test-server.sh start DIR   -> prints the PULSE_SERVER value to use
+#   scripts/pulse-test-server.sh start DIR [shm]  -> prints the PULSE_SERVER value to use
 #   scripts/pulse-test-server.sh stop DIR
 #   scripts/pulse-test-server.sh run PROGRAM [ARGS...]
 #       runs one program with a server of its own (PULSE_SERVER set for it), stopped when the
 #       program ends; the program's exit status is the script's. CTest runs every program that
 #       plays to or records from a real server this way, so such programs run side by side
 #       without seeing each other's streams, volumes or sound.
+# With "shm" the server hands its clients their sound through shared memory, as a desktop's
+# does; without it every block travels over the socket.
 set -euo pipefail
 cmd=${1:?start, stop or run}
 here=$(cd "$(dirname "$0")" && pwd)
 
 start() {
   local dir=$1
+  local disable_shm=yes
+  [ "${2:-}" = shm ] && disable_shm=no
   mkdir -p "$dir"
   chmod 700 "$dir"
   (
     export XDG_RUNTIME_DIR="$dir" HOME="$dir"
     # -n: no default script; the module list is explicit, so the server behaves the same as root.
-    exec pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    exec pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=$disable_shm \
       --log-target=file:"$dir/pulse.log" --use-pid-file=no --system=no \
       -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
       -L "module-null-sink sink_name=melvora_null sink_properties=device.description=Melvora_Null" \
@@ -51,7 +55,7 @@ stop() {
 }
 
 case "$cmd" in
-start) start "${2:?runtime folder}" ;;
+start) start "${2:?runtime folder}" "${3:-}" ;;
 stop) stop "${2:?runtime folder}" ;;
 run)
   shift

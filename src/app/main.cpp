@@ -1,15 +1,9 @@
 // Melvora: starts the user interface with the player window and ends when its last window closes.
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QSessionManager>
 #include <QLibraryInfo>
-#include <QSocketNotifier>
 #include <QTranslator>
-#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/InstallWindows.h"
 #include "app/InstanceHandOver.h"
+#include "app/OrderlyEnd.h"
 #include "app/OpenFiles.h"
 #include "app/WindowManagerHints.h"
 #include "filepicker/FolderMemory.h"
@@ -25,38 +20,6 @@
 #include "platform/media/media_control.h"
 #include "player/PlayerWindow.h"
 #include "player/ProgramPicture.h"
-
-namespace {
-
-// The write end of the pipe through which SIGTERM and SIGINT reach the user-interface loop; the
-// handler only writes one byte, the loop does the work. Both ends are non-blocking: a flood of
-// signals that fills the pipe drops bytes instead of blocking the handler on the very thread
-// that would drain it.
-int signalWriteFd = -1;
-
-void OnTerminationSignal(int) {
-  const int savedErrno = errno;  // the interrupted code may be about to read it
-  const char byte = 1;
-  [[maybe_unused]] ssize_t n = ::write(signalWriteFd, &byte, 1);
-  errno = savedErrno;
-}
-
-// A connected pair of sockets, closed at the end of main.
-struct SocketPair {
-  int fds[2] = {-1, -1};
-  SocketPair() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
-      fds[0] = fds[1] = -1;
-  }
-  ~SocketPair() {
-    for (int fd : fds)
-      if (fd >= 0) ::close(fd);
-  }
-  SocketPair(const SocketPair&) = delete;
-  SocketPair& operator=(const SocketPair&) = delete;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = melvora::AnswerCommandLine(argc, argv)) return *answered;
@@ -90,35 +53,17 @@ int main(int argc, char** argv) {
   // The add-files window opens where the user last was, run after run.
   melvora::InstallWindows(
       window, std::make_shared<melvora::FolderMemory>(melvora::FolderMemory::DefaultFile()));
+  // Every orderly end the session asks for ends as "Sair" does, once the dialogs open then
+  // are closed as a cancel: a logout, SIGTERM (logout, shutdown) and SIGINT, the bus's Quit.
+  melvora::OrderlyEnd end(window);
+  end.CatchTerminationSignals();
   // Media keys and the desktop's sound menu; without a session bus the program runs without.
   // Destroyed before the window it refers to.
   const std::unique_ptr<melvora::MprisService> mpris = melvora::MprisService::Attach(window);
-
-  // A logout asks the program to save its work: it ends as "Sair" does, the playlist saved.
+  if (mpris) mpris->SetQuitAction([&end] { end.Request(); });
+  // A logout asks the program to save its work.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                   [&window](QSessionManager&) { window.Sair(); });
-
-  // SIGTERM (logout, shutdown) and SIGINT end the program as "Sair" does: the device closed,
-  // the playlist saved, every window given its unload.
-  SocketPair signalPipe;
-  std::unique_ptr<QSocketNotifier> signalNotifier;
-  if (signalPipe.fds[0] >= 0) {
-    signalWriteFd = signalPipe.fds[1];
-    signalNotifier = std::make_unique<QSocketNotifier>(signalPipe.fds[0], QSocketNotifier::Read);
-    QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [&] {
-      char byte;
-      [[maybe_unused]] ssize_t n = ::read(signalPipe.fds[0], &byte, 1);
-      window.Sair();
-      QApplication::closeAllWindows();
-      QApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-  }
+                   [&end](QSessionManager&) { end.Request(); });
 
   if (instance.receiver)
     instance.receiver->SetHandler([&window](const std::vector<std::string>& handed) {
@@ -129,15 +74,11 @@ int main(int argc, char** argv) {
   window.show();
   // Files opened with the program (the desktop's "Open with", the command line).
   melvora::OpenFiles(window, files);
-  const int result = app.exec();
+  // Runs until the end is asked for or the last window closes ("Sair", the window manager),
+  // then ends as "Sair" does, the playlist saved.
+  const int result = end.Run();
   // Files that come in from here on wait; the name goes with the process.
   if (instance.receiver) instance.receiver->SetHandler(nullptr);
-  // An end that came past the window (the loop told to quit) still saves the playlist.
-  window.Sair();
   melvora::platform::closeAllMediaDevices();
-  // No signal may write into the pipe once it is closed.
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-  signalWriteFd = -1;
   return result;
 }

@@ -29,6 +29,8 @@ int32_t WaveInRecorder::SelectedDevice() const { return SelectedDevice_; }
 
 int32_t WaveInRecorder::DeviceCount() const { return static_cast<int32_t>(waveInGetNumDevs()); }
 
+bool WaveInRecorder::DevicesAnswered() const { return waveInDevicesAnswered(); }
+
 std::string WaveInRecorder::DeviceName(int32_t index) const {
   WAVEINCAPSA caps{};
   waveInGetDevCapsA(static_cast<std::uintptr_t>(static_cast<UINT>(index)), &caps, sizeof caps);

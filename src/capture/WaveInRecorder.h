@@ -54,6 +54,10 @@ class WaveInRecorder {
   int32_t BufferSize() const;
   void BufferSize(int32_t value);
   int32_t DeviceCount() const;
+  // Whether the last of DeviceCount, DeviceName and DeviceIdentity reached a service that
+  // answered: without an answer (no sound server, or one that does not answer in time) a
+  // count of 0 or an empty name says nothing about the devices.
+  bool DevicesAnswered() const;
   std::string DeviceName(int32_t index) const;
   bool SelectDevice(int32_t index);
   // What tells the device at index apart while it exists (empty for an unknown index): the

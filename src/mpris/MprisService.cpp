@@ -264,6 +264,11 @@ void MprisService::Raise() {
   player_.activateWindow();
 }
 
-void MprisService::Quit() { player_.Sair(); }
+void MprisService::Quit() {
+  if (quitAction_)
+    quitAction_();
+  else
+    player_.Sair();
+}
 
 }  // namespace melvora

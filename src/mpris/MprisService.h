@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,9 +74,11 @@ class MprisService : public QObject {
   // reason in Portuguese, when the URI names no local file or the file adds nothing.
   bool OpenUri(const QString& uri, QString& reason);
 
-  // The root interface's methods.
+  // The root interface's methods. Quit runs the quit action: the player's "Sair" unless the
+  // program gave its own (its orderly end, which first closes any open dialog).
   void Raise();
   void Quit();
+  void SetQuitAction(std::function<void()> action) { quitAction_ = std::move(action); }
 
   // Looks at the transport again and announces what changed (the poll runs it).
   void Refresh();
@@ -90,6 +93,7 @@ class MprisService : public QObject {
   QString TrackId();
 
   PlayerWindow& player_;
+  std::function<void()> quitAction_;
   QDBusConnection bus_;
   QString serviceName_;
   MprisPlayer* playerInterface_ = nullptr;  // a child of this object

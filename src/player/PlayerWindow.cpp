@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "platform/media/media_control.h"
 #include "player/ListsHome.h"
 #include "player/SeekBar.h"
 #include "player/WindowPlacement.h"
@@ -64,6 +65,7 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
     transport_.SeekToPlace(sliderLeft);
     transport_.PlayAction(0);
   });
+  connect(&transport_, &TransportController::Opened, this, [this] { TellIfSoundless(); });
   // A pair added to a list that was empty may let an ended entry's equal pair advance.
   connect(lstPlay_->model(), &QAbstractItemModel::rowsInserted, &transport_,
           &TransportController::WakeAdvance);
@@ -148,6 +150,27 @@ bool PlayerWindow::RefusedByItsList(int index) const {
   return !path.empty() && path.front() != '/' && !lstPlay_->Entries().MarkOf(index).isEmpty();
 }
 
+void PlayerWindow::TellIfSoundless() {
+  if (!platform::mediaLastOpenedSoundless()) {
+    soundlessTold_ = false;
+    return;
+  }
+  if (soundlessTold_) return;
+  soundlessTold_ = true;
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Warning, QStringLiteral("Melvora"),
+      QStringLiteral("Nenhuma saída de som está disponível (o servidor de som não responde): "
+                     "a faixa toca sem som."),
+      QMessageBox::Ok);
+  if (messageBoxHook_) {
+    messageBoxHook_(*box);
+    return;
+  }
+  soundlessBox_ = std::move(box);
+  soundlessBox_->setWindowModality(Qt::NonModal);
+  soundlessBox_->show();
+}
+
 void PlayerWindow::MarkEntry(int index, const QString& reason) {
   if (RefusedByItsList(index)) return;
   lstPlay_->Entries().Mark(index, reason);
@@ -190,9 +213,9 @@ void PlayerWindow::OnGravaLista() {
     name = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok) name.clear();
   }
-  // The program was ended while the box was open (a termination signal closes the box as a
+  // The program was ended while the box was open (the orderly end closes the box as a
   // cancel): nothing was asked to be saved.
-  if (ended_) return;
+  if (ended_ || endRequested_) return;
   SaveList(NamedPlaylistFile(ToBytes(name)));
 }
 

@@ -69,6 +69,10 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // the session asks for runs it: a close request from the window manager (closing the window
   // runs it too), a logout, a termination signal. Runs once; later calls do nothing.
   void Sair();
+  // The program is about to end (the orderly end is closing the open dialogs first): what a
+  // dialog of this window answers from now on is that cancel, not the user's choice, and is
+  // not acted on. Sair follows.
+  void EndRequested() { endRequested_ = true; }
 
   // The transport that the window's controls drive.
   TransportController& Transport() { return transport_; }
@@ -191,6 +195,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   std::unique_ptr<SeekBar> seekBar_;
 
   bool ended_ = false;
+  bool endRequested_ = false;  // EndRequested: the orderly end is under way
 
   WindowFactory addFilesFactory_;
   AddFilesMode addFilesMode_;
@@ -207,6 +212,12 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // end the session asked for. Shown, it keeps the program running until the user has read
   // it; an end that closes every window closes it too.
   std::unique_ptr<QMessageBox> saveFailureBox_;
+  // Tells, once, that an entry plays without sound because no sound output is reachable (no
+  // sound server): the clock alone would run on in silence. Told again only after an entry
+  // played with sound since. Shown like the save's message: heap, no parent, not modal.
+  void TellIfSoundless();
+  bool soundlessTold_ = false;
+  std::unique_ptr<QMessageBox> soundlessBox_;
   // The message that no entry of the list could be played, shown the same way.
   std::unique_ptr<QMessageBox> roundFailureBox_;
   // The message that files were left out of a drop, shown the same way.

@@ -76,10 +76,17 @@ void Form1::DevicesTick() {
   // left to the engine's device-lost path.
   if (clsRecorder_->IsRecording()) return;
   std::vector<ListedDevice> now = ReadDevices();
+  // A server that does not answer (stopped, busy, gone) says nothing about its devices: the
+  // list and the choice stay as they are until it answers again. Only an answer without the
+  // chosen device clears the choice. Asked at once, so a silent server costs the tick one
+  // wait, not a second one for the count below.
+  if (!clsRecorder_->DevicesAnswered()) return;
   if (now == listed_) return;
   // Each name and identity is its own query of the server: a reading during which the count
-  // changed may mix two lists, and is left to the next tick.
+  // changed may mix two lists, and is left to the next tick. The count is the last query, so
+  // a server that answered it answered the whole reading.
   if (clsRecorder_->DeviceCount() != static_cast<int32_t>(now.size())) return;
+  if (!clsRecorder_->DevicesAnswered()) return;
 
   // The chosen device is found again by its identity (by its name where the backend has
   // none): at its own place first, so a repeated name keeps the entry the user picked.

@@ -34,6 +34,7 @@ std::string StartFailureReason(const StartRefusal& refusal, const std::string& o
         return "A pasta do arquivo é somente leitura.";
       return "Permissão negada para gravar o arquivo.";
     case EISDIR: return "O caminho escolhido é uma pasta, não um arquivo.";
+    case EINVAL: return "O caminho escolhido não é um arquivo comum (um pipe ou um dispositivo).";
     case ENOSPC:
     case EDQUOT: return "Não há espaço livre no disco.";
     case ENAMETOOLONG: return "O nome do arquivo é longo demais.";

@@ -173,8 +173,12 @@ void Base::InitDevices() {
     listedDevices_.push_back(i);
   }
   if (listedDevices_.empty()) {
+    // A sound server that did not answer has told nothing about the devices: it is not
+    // claimed that there are none.
+    const bool answered = waveInDevicesAnswered();
     Message(nullptr, QMessageBox::Critical,
-            QStringLiteral("Voce não tem dispositivo de audio!"));
+            answered ? QStringLiteral("Voce não tem dispositivo de audio!")
+                     : QStringLiteral("O servidor de som não responde! Tente de novo em instantes."));
     // Only this window closes: the player's playlist and a running recording are not ours to
     // end.
     loadFailed_ = true;

@@ -9,7 +9,10 @@
 //    capable devices are listed, the minimum size computed and its procedure installed.
 //  - When no device can capture 11025 Hz stereo 8-bit the load shows "Voce não tem
 //    dispositivo de audio!" and the window counts as closed at once: it never becomes visible
-//    and waits for its owner to destroy it. Nothing else of the program is touched.
+//    and waits for its owner to destroy it. Nothing else of the program is touched. When the
+//    sound server did not answer (none running, or one stopped or busy) the message says that
+//    instead, "O servidor de som não responde! Tente de novo em instantes.", and the window
+//    closes the same way; the next opening asks the server again.
 //  - Capture is a loop of blocks driven by a poll timer on the user-interface thread, which
 //    never waits: one block is queued, each tick looks at its done mark, and takes every block
 //    that is full, queueing the next one after each; of those taken in one tick only the
@@ -17,7 +20,8 @@
 //    go, and the trace stays within a block and a tick of the sound. Between ticks the thread
 //    is back in the event loop, so clicks, painting and the closing of this window or the
 //    whole program are handled as they come. A block that does not fill within 2 s stops the
-//    input as "Desliga" does.
+//    input as "Desliga" does, and so does a device that goes away (its source unloaded, the
+//    sound server gone): at once, the part of a block it handed back not drawn.
 //  - "Desliga" ends capture after the block in progress: that block is still drawn, then the
 //    device is stopped. Closing the window stops the device at once; destroying it during a
 //    capture is safe at any moment (the timer dies with it).

@@ -50,13 +50,24 @@ void Base::QueueBlock() {
   header_.lpData = reinterpret_cast<char*>(capture_.data());
   header_.dwBufferLength = kBlockBytes;
   waveInPrepareHeader(device_, &header_, sizeof header_);
-  waveInAddBuffer(device_, &header_, sizeof header_);
+  if (waveInAddBuffer(device_, &header_, sizeof header_) == MMSYSERR_NODRIVER) {
+    // The device went away (its source, or the sound server): nothing will fill the block, so
+    // the input stops at once as "Desliga" stops it.
+    StopInput();
+    return;
+  }
   blockQueued_.start();
 }
 
 bool Base::TakeBlock() {
-  if (!(WaveHeaderFlags(header_) & WHDR_DONE)) return false;
+  if (device_ == 0 || !(WaveHeaderFlags(header_) & WHDR_DONE)) return false;
   waveInUnprepareHeader(device_, &header_, sizeof header_);
+  if (header_.dwBytesRecorded < kBlockBytes) {
+    // Only a device that went away hands a block back before it is full: the part it holds is
+    // not drawn over the last whole block, and the input stops as "Desliga" stops it.
+    StopInput();
+    return false;
+  }
   block_ = capture_;
   ++blocksCaptured_;
   return true;

@@ -168,7 +168,7 @@ int32_t EncoderWAV::EncoderInit(int32_t samplerate, int16_t Channels, const std:
   if (FileWrite(OutFile, placeholder.data(), static_cast<uint32_t>(placeholder.size())) !=
       static_cast<int64_t>(placeholder.size())) {
     // A disk full from the first byte: nothing could be recorded into this file, and a file
-    // without a header is no WAV, so it goes (a device such as /dev/full stays).
+    // without a header is no WAV, so it goes.
     FileError_ = errno != 0 ? errno : ENOSPC;
     ReleaseStream();
     FileClose(OutFile);

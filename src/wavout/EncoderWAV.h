@@ -14,6 +14,22 @@
 //
 // Ownership: the encoder owns its output file, its conversion stream and both conversion
 // buffers; destroying it finishes an open encoding, header included.
+//
+// The output is a regular file, new or replaced: a FIFO, a device, a socket or a directory
+// named as output is refused by EncoderInit (2, the caller's failure message) before anything
+// is truncated, and the open never waits for another program (a FIFO's reader).
+//
+// File calls, all on the caller's thread (the user-interface thread), each one call to the
+// file system that holds the file and bounded only by it (local disks answer in microseconds
+// to milliseconds):
+//  - EncoderInit: the path's status, the open, the truncation and the placeholder's write.
+//  - Encode, once per block: the position, the block's write, two 4-byte size writes with their
+//    seeks; once per second of input also a flush to the disk (fdatasync), the longest of them
+//    on a slow device.
+//  - EncoderClose: the end of the conversion's write, the header's writes with the file's size
+//    and position, and the close.
+// None waits for another program: no lock is taken and no FIFO or device is written. A
+// network or removable file system that stops answering holds the call that meets it.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 // stop keeps, and a recording longer than one file.
 #include <QGroupBox>
 #include <QLocale>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +35,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const std::string kEncoder = "Não poderia iniciar o codificador!\n";
-  enum class Setup { kNone, kOldTake, kFolder, kReadOnlyFolder, kOpenRefused, kDiskFull };
+  enum class Setup { kNone, kOldTake, kFolder, kFifo, kReadOnlyFolder, kOpenRefused, kDiskFull };
   struct Case {
     const char* name;
     bool device;
@@ -62,6 +63,9 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
        kEncoder + "A pasta do arquivo é somente leitura.", false},
       {"a folder as the file", true, "pasta.wav", "44100", Setup::kFolder, false,
        kEncoder + "O caminho escolhido é uma pasta, não um arquivo.", false},
+      // No reader: opening it to write would wait for one, holding the window.
+      {"a FIFO as the file", true, "fifo.wav", "44100", Setup::kFifo, false,
+       kEncoder + "O caminho escolhido não é um arquivo comum (um pipe ou um dispositivo).", false},
       {"permission refused", true, "h.wav", "44100", Setup::kOpenRefused, false,
        kEncoder + "Permissão negada para gravar o arquivo.", false},
       {"disk full from the start", true, "i.wav", "44100", Setup::kDiskFull, false,
@@ -81,6 +85,7 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
       case Setup::kNone: break;
       case Setup::kOldTake: WriteBytes(path, oldTake); break;
       case Setup::kFolder: std::filesystem::create_directory(path); break;
+      case Setup::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
       case Setup::kReadOnlyFolder:
         readOnly.emplace(dir.file("ro"), std::map<std::string, std::string>{});
         if (!readOnly->ready()) {
@@ -105,7 +110,10 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
     EXPECT_TRUE(Child<QGroupBox>("frmOut")->isEnabled());
     EXPECT_EQ(w->Session().clsEncoder()->EncoderMetrics(1), -1) << "an encoding was left open";
     EXPECT_EQ(w->Session().clsEffects().samplerate(), 44100);
-    if (path.empty() || c.setup == Setup::kFolder) continue;
+    if (c.setup == Setup::kFifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+    if (path.empty() || c.setup == Setup::kFolder || c.setup == Setup::kFifo) continue;
     const auto bytes = ReadBytes(path);
     if (c.setup == Setup::kOldTake) {
       EXPECT_EQ(bytes, oldTake) << "the earlier take was touched";

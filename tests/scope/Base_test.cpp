@@ -388,15 +388,20 @@ TEST_F(Scope, ADeviceChosenWhileCapturingIsTheOneTheNextLigaOpens) {
   EXPECT_EQ(sim->LastOpenedDevice(), 1u);
 }
 
-TEST_F(Scope, ABlockThatNeverFillsStopsTheInputAfterTwoSecondsWithoutBlockingTheWindow) {
+// A device that stays silent stops the input when its block's time runs out; one that goes
+// away (it hands the block back short and refuses the next) stops it at once. Either way the
+// window is never blocked and the last full block stays on screen.
+TEST_F(Scope, ABlockThatNeverFillsStopsTheInputAfterTwoSecondsAndALostDeviceAtOnce) {
   OneDevice();
   Base& w = Show();
   for (bool lost : {false, true}) {
     SCOPED_TRACE(lost ? "device gone" : "device silent");
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Feed(Flat(128, 128)));
-    // The device gone hands the block back and refuses the next one.
-    if (lost) sim->LoseDevice();
+    if (lost) {
+      sim->Feed(Bytes(100, 0));  // part of a block, then the device is gone
+      sim->LoseDevice();
+    }
     int ticks = 0;
     QTimer other;
     QObject::connect(&other, &QTimer::timeout, [&] { ++ticks; });
@@ -405,15 +410,21 @@ TEST_F(Scope, ABlockThatNeverFillsStopsTheInputAfterTwoSecondsWithoutBlockingThe
     t.start();
     ASSERT_TRUE(RunUntil([&] { return !w.Capturing(); }, 4000));
     const qint64 waited = t.elapsed();
-    EXPECT_GE(waited, 1900);
-    EXPECT_LT(waited, 3000);
-    // The event loop ran all along.
-    EXPECT_GT(ticks, 50);
+    if (lost) {
+      EXPECT_LT(waited, 500);
+    } else {
+      EXPECT_GE(waited, 1900);
+      EXPECT_LT(waited, 3000);
+      // The event loop ran all along.
+      EXPECT_GT(ticks, 50);
+    }
     EXPECT_FALSE(sim->HasOpenStream());
     EXPECT_TRUE(w.StartButton().isEnabled());
     EXPECT_FALSE(w.StopButton().isEnabled());
-    // The last full block stays on screen.
+    // The last full block stays on screen, not the part the lost device handed back.
+    EXPECT_EQ(w.BlocksCaptured(), lost ? 2u : 1u);
     EXPECT_TRUE(SampleShown(w.Scope(0), 10, 128));
+    EXPECT_TRUE(SampleShown(w.Scope(0), 20, 128));
   }
   EXPECT_TRUE(boxes.empty());
 }

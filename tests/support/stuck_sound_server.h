@@ -3,9 +3,10 @@
 //  - SilentSoundServer: a Unix socket that takes connections and never answers (the kernel
 //    completes a connection no one accepts, so every request of a client then waits).
 //  - PrivateSoundServer: a real PulseAudio server of the test's own (never the shared one of
-//    the run, which other tests use at the same time), which the test can stop (SIGSTOP) and
-//    let go on (SIGCONT). A helper process lets it go on and ends it when the test program
-//    ends by any way, a crash included, so no stopped server outlives the test.
+//    the run, which other tests use at the same time), which the test can stop (SIGSTOP), let
+//    go on (SIGCONT), end at once (SIGKILL) and start again. A helper process lets it go on
+//    and ends it when the test program ends by any way, a crash included, so no stopped
+//    server outlives the test.
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -75,17 +76,14 @@ class SilentSoundServer {
 
 class PrivateSoundServer {
  public:
-  PrivateSoundServer() : dir_(MakeTempFolder()) {
+  // sharedMemory: the server hands its clients their sound through shared memory, as a
+  // desktop's server does; otherwise over the socket.
+  explicit PrivateSoundServer(bool sharedMemory = false)
+      : dir_(MakeTempFolder()), sharedMemory_(sharedMemory) {
     const char* fixtures = std::getenv("MELVORA_FIXTURES");
     if (dir_.empty() || !fixtures) return;
     script_ = std::string(fixtures) + "/../../scripts/pulse-test-server.sh";
-    address_ = Shell("'" + script_ + "' start '" + dir_ + "'");
-    std::ifstream(dir_ + "/pulse.pid") >> pid_;
-    if (address_.rfind("unix:", 0) != 0 || pid_ <= 0) {
-      address_.clear();
-      return;
-    }
-    StartWatch();
+    if (Start()) StartWatch();
   }
   ~PrivateSoundServer() {
     if (watch_ > 0) {
@@ -108,40 +106,61 @@ class PrivateSoundServer {
   // sent before it takes effect would still be answered.
   void Freeze() {
     ::kill(pid_, SIGSTOP);
-    for (int i = 0; i < 500 && !Stopped(); ++i) {
-      const timespec pause{0, 1000 * 1000};
-      ::nanosleep(&pause, nullptr);
-    }
+    for (int i = 0; i < 500 && State() != 'T'; ++i) Pause();
   }
-  void Thaw() { ::kill(pid_, SIGCONT); }
+  void Thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
+  // Ends the server at once, as a crash would (SIGKILL), and returns once it is gone.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    for (int i = 0; i < 2000 && State() != 0 && State() != 'Z'; ++i) Pause();
+    pid_ = 0;
+  }
+  // Starts the server (again, after Kill) on the same address; true once it answers.
+  bool Start() {
+    pid_ = 0;
+    address_ = Shell("'" + script_ + "' start '" + dir_ + "'" + (sharedMemory_ ? " shm" : ""));
+    std::ifstream(dir_ + "/pulse.pid") >> pid_;
+    if (address_.rfind("unix:", 0) != 0 || pid_ <= 0) {
+      address_.clear();
+      return false;
+    }
+    return true;
+  }
 
  private:
-  // The state letter of /proc/<pid>/stat ("T": stopped by a signal).
-  bool Stopped() const {
+  static void Pause() {
+    const timespec pause{0, 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  // The state letter of /proc/<pid>/stat ("T": stopped by a signal, "Z": ended); 0 when the
+  // process is gone.
+  char State() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
   }
 
-  // The helper process: once this program is gone (its parent changes), it lets the server go
-  // on, ends it and removes its folder. It only calls what is safe in a child of a program
-  // with threads (getppid, sleep, kill, exec).
+  // The helper process: once this program is gone (its parent changes), it lets the server
+  // that runs then go on, ends it and removes its folder. It only calls what is safe in a
+  // child of a program with threads (getppid, sleep, exec); the command is made before.
   void StartWatch() {
     const pid_t parent = ::getpid();
-    const pid_t server = pid_;
-    const char* dir = dir_.c_str();
+    const std::string command = "p=$(cat '" + dir_ + "/pulse.pid' 2>/dev/null); [ -n \"$p\" ] && "
+                                "kill -CONT $p 2>/dev/null && kill $p; rm -rf '" + dir_ + "'";
     watch_ = ::fork();
     if (watch_ != 0) return;
     const timespec pause{0, 200 * 1000 * 1000};
     while (::getppid() == parent) ::nanosleep(&pause, nullptr);
-    ::kill(server, SIGCONT);
-    ::kill(server, SIGTERM);
-    ::execl("/bin/rm", "rm", "-rf", dir, static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(0);
   }
 
   std::string dir_;
+  bool sharedMemory_ = false;
   std::string script_;
   std::string address_;
   pid_t pid_ = 0;

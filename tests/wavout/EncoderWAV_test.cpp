@@ -2,6 +2,10 @@
 #include "wavout/EncoderWAV.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <cerrno>
+#include <chrono>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -279,6 +283,34 @@ TEST(EncoderWAV, FullDiskGives10AndTheFileStillCloses) {
   EXPECT_EQ(e.EncoderClose(), 2);
 }
 
+// A FIFO (with no reader: its open would wait for one), a directory and a device are no
+// output files: EncoderInit refuses each at once with 2 and says why, and the path is left as
+// it was.
+TEST(EncoderWAV, OnlyARegularFileIsAnOutputAndNothingElseIsWaitedFor) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.file("folder.wav");
+  std::filesystem::create_directory(folder);
+  EncoderWAV e;
+  for (const auto& [path, error] : {std::pair{fifo, EINVAL}, std::pair{folder, EISDIR},
+                                    std::pair{std::string("/dev/null"), EINVAL}}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(e.EncoderInit(44100, 2, path), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(e.FileError(), error);
+    EXPECT_EQ(e.EncoderMetrics(1), -1);  // idle, the conversion stream released
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // A regular file still records.
+  EXPECT_EQ(e.EncoderInit(44100, 2, dir.file("take.wav")), 0);
+  EXPECT_EQ(e.EncoderClose(), 0);
+  EXPECT_EQ(ReadBytes(dir.file("take.wav")).size(), 46u);
+}
+
 TEST(EncoderWAV, ADiskFullFromTheStartGives2AndLeavesNoFile) {
   TempDir dir;
   {
@@ -291,11 +323,12 @@ TEST(EncoderWAV, ADiskFullFromTheStartGives2AndLeavesNoFile) {
     EXPECT_EQ(e.EncoderMetrics(1), -1);
     EXPECT_FALSE(std::filesystem::exists(path)) << "a file without a header was left";
   }
-  // A device that is full by nature is refused the same way, and stays where it is.
+  // A device that is full by nature is no regular file: refused before anything is written,
+  // and it stays where it is.
   if (access("/dev/full", W_OK) == 0) {
     EncoderWAV e;
     EXPECT_EQ(e.EncoderInit(44100, 2, "/dev/full"), 2);
-    EXPECT_EQ(e.FileError(), ENOSPC);
+    EXPECT_EQ(e.FileError(), EINVAL);
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
   }
 }

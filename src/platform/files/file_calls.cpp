@@ -23,6 +23,7 @@ ssize_t FileCalls::Write(int fd, const void* buffer, std::size_t count) {
 }
 off_t FileCalls::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int FileCalls::Stat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int FileCalls::StatPath(const char* path, struct stat* st) { return ::stat(path, st); }
 int FileCalls::Truncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 
 int FileCalls::Sync(int fd) { return ::fdatasync(fd); }

@@ -22,6 +22,8 @@ class FileCalls {
   virtual ssize_t Write(int fd, const void* buffer, std::size_t count);
   virtual off_t Seek(int fd, off_t offset, int whence);
   virtual int Stat(int fd, struct stat* st);
+  // stat(2) of a path, its symbolic links followed.
+  virtual int StatPath(const char* path, struct stat* st);
   virtual int Truncate(int fd, off_t length);
   // Data and the metadata needed to read it back (the file's size) reach the disk.
   virtual int Sync(int fd);

@@ -8,6 +8,12 @@
 #include <unistd.h>
 
 namespace melvora::platform {
+namespace {
+
+// The error number of a refused path that is no regular file.
+int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+
+}  // namespace
 
 HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
                    const void* securityAttributes, DWORD creationDisposition,
@@ -18,7 +24,9 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
   }
   const bool wantRead = (desiredAccess & GENERIC_READ) != 0;
   const bool wantWrite = (desiredAccess & GENERIC_WRITE) != 0;
-  int flags = O_CLOEXEC;
+  // Never blocks: a FIFO without a reader would hold open until one came. O_NONBLOCK changes
+  // nothing for the regular files that are all this service keeps open.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (wantRead && wantWrite) {
     flags |= O_RDWR;
   } else if (wantWrite) {
@@ -26,25 +34,45 @@ HANDLE CreateFileA(const char* path, DWORD desiredAccess, DWORD /*shareMode*/,
   } else {
     flags |= O_RDONLY;
   }
+  bool truncate = false;
   switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case CREATE_ALWAYS: flags |= O_CREAT; truncate = true; break;
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    case TRUNCATE_EXISTING: truncate = true; break;
     default: return INVALID_HANDLE_VALUE;
   }
-  if ((flags & O_TRUNC) != 0 && !wantWrite) return INVALID_HANDLE_VALUE;
+  if (truncate && !wantWrite) return INVALID_HANDLE_VALUE;
   const auto calls = fileCalls();
+  // Only regular files: a FIFO, a device, a socket or a directory is refused before it is
+  // opened, so opening has no effect on it; the check on the open descriptor catches one put
+  // in the file's place meanwhile.
+  struct stat st {};
+  if (calls->StatPath(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st);
+    return INVALID_HANDLE_VALUE;
+  }
   int fd;
   do {
     fd = calls->Open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return INVALID_HANDLE_VALUE;
-  // A directory opens read-only on POSIX; it is not a file this service writes or reads.
-  struct stat st {};
-  if (calls->Stat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Truncated only once it is known to be a regular file.
+  int rc = calls->Stat(fd, &st);
+  if (rc == 0 && !S_ISREG(st.st_mode)) {
+    errno = NotRegularError(st);
+    rc = -1;
+  }
+  if (rc == 0 && truncate) {
+    do {
+      rc = calls->Truncate(fd, 0);
+    } while (rc != 0 && errno == EINTR);
+  }
+  if (rc != 0) {
+    const int error = errno;  // the caller reads why, not what the close did
     calls->Close(fd);
+    errno = error;
     return INVALID_HANDLE_VALUE;
   }
   return fd;

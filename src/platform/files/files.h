@@ -3,6 +3,11 @@
 //
 // Contract (any thread, but one handle is used by one thread at a time):
 //  - A HANDLE is an open descriptor; INVALID_HANDLE_VALUE (-1) means none.
+//  - CreateFileA opens regular files only (a new one is created where the disposition allows):
+//    a FIFO, a device, a socket or a directory is refused (INVALID_HANDLE_VALUE) before anything
+//    is truncated, and the open itself never waits (a FIFO's open would wait for a reader).
+//    errno then tells why: EISDIR for a folder, EINVAL for anything else that is no regular
+//    file; otherwise the system's own error of the open.
 //  - CreateFileA with CREATE_ALWAYS creates the file or truncates an existing one. Files are
 //    never locked: other programs may read (and, with FILE_SHARE_WRITE, write) them while they
 //    are written here, so a recorder's file can be watched growing. Share flags are accepted,

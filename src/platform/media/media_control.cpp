@@ -60,6 +60,11 @@ class MediaService {
     while (!devices_.empty()) devices_.pop_back();
   }
 
+  bool lastOpenedSoundless() {
+    if (devices_.empty() || devices_.back().id != nextId_ - 1) return false;
+    return devices_.back().playback->soundless();
+  }
+
   MCIERROR run(const MediaCommand& c, std::string& reply) {
     if (c.verb == MediaVerb::Open) return open(c, reply);
     if (c.verb == MediaVerb::Close && c.all) {
@@ -284,6 +289,8 @@ void setMediaEngine(std::shared_ptr<MediaEngine> engine) { service().setEngine(s
 std::shared_ptr<MediaEngine> mediaEngine() { return service().engine(); }
 
 void closeAllMediaDevices() { service().closeAll(); }
+
+bool mediaLastOpenedSoundless() { return service().lastOpenedSoundless(); }
 
 void setMediaVideoPlace(std::optional<MediaVideoPlace> place) { videoPlace() = place; }
 

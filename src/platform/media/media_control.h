@@ -89,6 +89,10 @@ std::shared_ptr<MediaEngine> mediaEngine();
 // Closes every open device (as "close all"); used at orderly shutdown.
 void closeAllMediaDevices();
 
+// True when the device opened last is still open and plays without any sound output (no
+// sound server was reachable when it opened): its clock runs, but nothing is heard.
+bool mediaLastOpenedSoundless();
+
 // The screen area (pixels) where an engine's own video window opens, for devices opened from
 // now on: the window stands at the area's top-left corner and is shrunk to fit the area when
 // larger. Empty for the engine's or the window manager's choice. The player sets the room

@@ -45,6 +45,10 @@ class MediaPlayback {
   // closes the device as a close command would, so the player finds it closed, as after "Parar".
   virtual bool closedByUser() { return false; }
 
+  // True when the file plays without any sound output: none was reachable when it opened (no
+  // sound server), so its clock runs silently.
+  virtual bool soundless() { return false; }
+
   // Runs from the current position and stops by itself at untilMs, which the service
   // guarantees to be above the current position and not above the length. The position then
   // reads untilMs and playing() turns false.

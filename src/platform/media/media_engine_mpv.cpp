@@ -37,6 +37,7 @@ constexpr int kOpenProbeMs = 500;
 // kFirstPlaybackReply.
 constexpr uint64_t kOpenLoadReply = 1;
 constexpr uint64_t kOpenDurationReply = 2;
+constexpr uint64_t kOpenOutputReply = 3;
 constexpr uint64_t kFirstPlaybackReply = 16;
 
 // The highest value mpv_event_id can hold (its enumerators run below 32); libmpv refuses ids it
@@ -57,16 +58,25 @@ int64_t toMs(double seconds) {
 // The properties a player reports by itself. Each observation carries a generation in its
 // reply number (generation * kObservedKinds + kind), so that after a seek no report made before
 // it can be taken for a new one.
-enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kObservedKinds = 2 };
+enum ObservedKind : uint64_t { kTimePos = 0, kEofReached = 1, kSoundOutput = 2, kObservedKinds = 3 };
+
+// A sound output that went away (its server ended) while the player still had sound to play
+// out: the player waits for it for ever, its clock standing. Once the output has been gone
+// this long without the end of the file being reported, the player is moved to where it
+// stands, which makes it take a new output (the silent one when no server is left) and play
+// on to the end.
+constexpr int kLostOutputMs = 500;
 
 // A player that stopped answering (stuck) stays not ready: nothing more is asked of it, so every
 // later command fails at once, and closing the device leaves its finish to a thread of its own
 // (media_mpv_handle.h).
 class MpvPlayback : public MediaPlayback {
  public:
-  // answering false: the player already missed a deadline at open.
-  MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering)
-      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0) {
+  // answering false: the player already missed a deadline at open. soundless: its sound
+  // goes to the silent output, none other being reachable.
+  MpvPlayback(MpvHandle handle, int64_t lengthMs, bool answering, bool soundless)
+      : handle_(std::move(handle)), lengthMs_(lengthMs), untilMs_(lengthMs), heldAt_(0),
+        soundless_(soundless) {
     // The player says when it has something new (an event, a changed property), from its own
     // threads, so a query that finds nothing new makes no call into it.
     mpv_set_wakeup_callback(handle_.get(), &News::Raise, &news_);
@@ -103,6 +113,8 @@ class MpvPlayback : public MediaPlayback {
   bool closedByUser() override {
     return closedByUser_;
   }
+
+  bool soundless() override { return soundless_; }
 
   MCIERROR play(int64_t untilMs) override {
     update();
@@ -181,7 +193,16 @@ class MpvPlayback : public MediaPlayback {
       }
       return;
     }
-    if (untilMs_ < lengthMs_ && enginePositionMs_ >= untilMs_) stopAt(untilMs_);
+    if (untilMs_ < lengthMs_ && enginePositionMs_ >= untilMs_) {
+      stopAt(untilMs_);
+      return;
+    }
+    if (outputLostAt_ && Clock::now() - *outputLostAt_ >= std::chrono::milliseconds(kLostOutputMs)) {
+      // Moved to where it stands, it plays on (pause stays off) through a new output.
+      const int64_t at = positionMs();
+      if (!seekEngine(at)) return;
+      startedAt_ = at;
+    }
   }
 
   void handleEvent(const mpv_event& ev) {
@@ -194,6 +215,10 @@ class MpvPlayback : public MediaPlayback {
           enginePositionMs_ = toMs(*static_cast<const double*>(p->data));
         else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
           eofReached_ = *static_cast<const int*>(p->data) != 0;
+        else if (kind == kSoundOutput)
+          outputLostAt_ = p->format == MPV_FORMAT_NONE
+                              ? std::optional<Clock::time_point>(outputLostAt_.value_or(Clock::now()))
+                              : std::nullopt;
         return;
       }
       case MPV_EVENT_PLAYBACK_RESTART:
@@ -220,12 +245,16 @@ class MpvPlayback : public MediaPlayback {
     if (generation_ > 0) {
       mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kTimePos);
       mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kEofReached);
+      mpv_unobserve_property(handle_.get(), generation_ * kObservedKinds + kSoundOutput);
     }
     ++generation_;
     mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kTimePos, "time-pos",
                          MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kEofReached, "eof-reached",
                          MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_.get(), generation_ * kObservedKinds + kSoundOutput, "current-ao",
+                         MPV_FORMAT_STRING);
+    outputLostAt_.reset();
     enginePositionMs_ = ms;
     eofReached_ = false;
   }
@@ -335,10 +364,13 @@ class MpvPlayback : public MediaPlayback {
   uint64_t generation_ = 0;
   int64_t enginePositionMs_ = 0;
   bool eofReached_ = false;
+  // Since when the player has had no sound output (the current generation's report).
+  std::optional<Clock::time_point> outputLostAt_;
   bool playing_ = false;
   bool ready_ = true;
   bool closedByUser_ = false;
   bool stuck_ = false;
+  const bool soundless_;
   // Set by the player's report that it restarted playback (after a seek).
   bool restarted_ = false;
   uint64_t nextReply_ = kFirstPlaybackReply;
@@ -501,9 +533,23 @@ std::unique_ptr<MediaPlayback> MpvMediaEngine::open(const std::string& path, MCI
     error = MCIERR_INVALID_FILE;
     return nullptr;
   }
+  // The sound output the player started with: the silent one when the desktop's was wanted
+  // means that no sound server was reachable. Asked only of a player that answers, and never
+  // past the open's deadline.
+  bool soundless = false;
+  if (duration && started && options_.audioOutput &&
+      mpv_get_property_async(handle.get(), kOpenOutputReply, "current-ao", MPV_FORMAT_STRING) >= 0) {
+    const mpv_event* ev = awaitMpvReply(handle.get(), kOpenOutputReply, deadline,
+                                        [](const mpv_event&) {});
+    if (ev && ev->error >= 0) {
+      const auto* p = static_cast<const mpv_event_property*>(ev->data);
+      soundless = p->format == MPV_FORMAT_STRING &&
+                  std::string(*static_cast<char* const*>(p->data)) == "null";
+    }
+  }
   error = MCI_NO_ERROR;
   return std::make_unique<MpvPlayback>(std::move(handle), toMs(duration.value_or(0.0)),
-                                       duration.has_value());
+                                       duration.has_value(), soundless);
 }
 
 }  // namespace melvora::platform

@@ -146,10 +146,14 @@ void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata
 }  // namespace
 
 std::vector<PulseSource> PulseConnection::Sources() {
+  return TrySources().value_or(std::vector<PulseSource>{});
+}
+
+std::optional<std::vector<PulseSource>> PulseConnection::TrySources() {
   SourceList list{this, {}};
   Lock lock(*this);
-  if (!Good()) return {};
-  if (!Wait(pa_context_get_source_info_list(context_, sourceInfo, &list))) return {};
+  if (!Good()) return std::nullopt;
+  if (!Wait(pa_context_get_source_info_list(context_, sourceInfo, &list))) return std::nullopt;
   return std::move(list.sources);
 }
 

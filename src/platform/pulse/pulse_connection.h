@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ class PulseConnection {
 
   // The sources in server order (lock not held by the caller). Empty on failure.
   std::vector<PulseSource> Sources();
+  // The same, but none when the server did not answer (as against an answer of no sources).
+  std::optional<std::vector<PulseSource>> TrySources();
 
  private:
   PulseConnection() = default;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace melvora::platform {
 
 ssize_t RecordingFileCalls::Write(int fd, const void* buffer, std::size_t count) {
@@ -37,6 +39,11 @@ std::vector<RecordingFileCalls::Call> RecordingFileCalls::Calls() const {
 void RecordingFileCalls::Clear() {
   std::lock_guard lock(mutex_);
   calls_.clear();
+}
+
+ssize_t FullDiskFileCalls::Write(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
 }
 
 }  // namespace melvora::platform

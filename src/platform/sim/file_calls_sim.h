@@ -1,7 +1,7 @@
 #pragma once
 // File calls for tests: the real system calls, the writes, flushes and renames logged with
 // where they acted, so a test can tell which bytes went where, when the file was flushed and
-// when it took its final name.
+// when it took its final name; and a disk that is full.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,6 +31,12 @@ class RecordingFileCalls : public FileCalls {
  private:
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
+};
+
+// The real calls, but every write finds the disk full (ENOSPC) and writes nothing.
+class FullDiskFileCalls : public FileCalls {
+ public:
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override;
 };
 
 }  // namespace melvora::platform

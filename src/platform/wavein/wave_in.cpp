@@ -82,6 +82,8 @@ std::shared_ptr<WaveInBackend> waveInBackend() { return devices().backend.get();
 
 UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
 
+bool waveInDevicesAnswered() { return waveInBackend()->DevicesAnswered(); }
+
 std::string waveInDeviceIdentity(UINT deviceId) {
   return waveInBackend()->DeviceIdentity(deviceId);
 }

@@ -111,6 +111,11 @@ MMRESULT waveInClose(HWAVEIN handle);
 // the devices; empty for an unknown index.
 std::string waveInDeviceIdentity(UINT deviceId);
 
+// Whether the last device query (waveInGetNumDevs, waveInGetDevCapsA, waveInDeviceIdentity)
+// got the service's answer. False when no sound server was reached or it did not answer in
+// time: a count of 0 then means "not known", not "no devices". User-interface thread.
+bool waveInDevicesAnswered();
+
 // dwFlags read with the ordering the backend thread writes it with (dwBytesRecorded is
 // valid once WHDR_DONE is seen).
 DWORD WaveHeaderFlags(const WAVEHDR& header);

@@ -31,6 +31,10 @@ class WaveInBackend {
   // place in the list (names may repeat and places shift when devices come and go); empty
   // for an unknown index.
   virtual std::string DeviceIdentity(UINT index) = 0;
+  // Whether the last of the three queries above got the service's answer: false when no
+  // service was reached (no sound server) or it did not answer in time, so that a count of 0
+  // or an unknown index then says nothing about the devices.
+  virtual bool DevicesAnswered() const { return true; }
   // device is an index below DeviceCount() or WAVE_MAPPER; format is already checked as PCM
   // with 8 or 16 bits and 1 or 2 channels. The stream writes into queue.
   virtual MMRESULT Open(UINT device, const WAVEFORMATEX& format,

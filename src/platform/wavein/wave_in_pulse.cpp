@@ -70,6 +70,7 @@ class PulseStream : public WaveInStream {
       return MMSYSERR_ALLOCATED;
     }
     const bool ready = connection_->WaitUntil([this] {
+      if (!stream_) return PulseConnection::Progress::Failed;  // failed and let go
       const pa_stream_state_t s = pa_stream_get_state(stream_);
       if (s == PA_STREAM_READY) return PulseConnection::Progress::Done;
       return PA_STREAM_IS_GOOD(s) && connection_->Good() ? PulseConnection::Progress::Waiting
@@ -124,11 +125,28 @@ class PulseStream : public WaveInStream {
     pa_stream_state_t st = pa_stream_get_state(s);
     if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED) {
       // The source went away (or the server did): give every buffer back at once.
+      self->endFullSpell();
       self->running_ = false;
       self->queue_->MarkLost();
       self->queue_->ReturnAll();
+      self->release();
     }
     self->connection_->Signal();
+  }
+
+  // Lets the dead stream go (loop locked, from its state callback; the library holds a
+  // reference of its own until the callback returns). The fragment kept peeked is let go only
+  // when the library frees the stream: a failed stream refuses the drop. And when the
+  // connection dies the library's thread, with the loop locked, waits until every block of the
+  // memory the server shared with this process is let go; a fragment still held by a stream
+  // that nobody frees would keep it waiting for ever, and every caller of Lock with it.
+  void release() {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+    offset_ = 0;
   }
 
   static void readCallback(pa_stream* s, size_t, void* userdata) {
@@ -166,7 +184,8 @@ class PulseStream : public WaveInStream {
   }
 
   // Ends a spell of loss: the sound the source made while the buffer was full is gone. A spell
-  // only starts on a connected stream (noteIfFull), so stream_ is there when one ends.
+  // only starts on a connected stream (noteIfFull) and a stream that fails ends its spell
+  // before it is let go, so stream_ is there when one ends.
   void endFullSpell() {
     if (!fullSince_) return;
     const auto lost = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -188,7 +207,7 @@ class PulseStream : public WaveInStream {
 
   std::shared_ptr<PulseConnection> connection_;
   std::shared_ptr<WaveInQueue> queue_;
-  pa_stream* stream_ = nullptr;  // loop
+  pa_stream* stream_ = nullptr;  // loop; null again once a failed stream is let go
   bool running_ = false;         // loop
   std::size_t offset_ = 0;       // loop: bytes of the peeked fragment already taken
   std::size_t maxlength_ = 0;    // the record buffer the server granted, in bytes
@@ -200,8 +219,13 @@ class PulseWaveIn : public WaveInBackend {
  public:
   UINT DeviceCount() override {
     auto c = PulseConnection::Get();
-    return c ? static_cast<UINT>(c->Sources().size()) : 0;
+    const std::optional<std::vector<PulseSource>> sources =
+        c ? c->TrySources() : std::optional<std::vector<PulseSource>>();
+    answered_ = sources.has_value();
+    return sources ? static_cast<UINT>(sources->size()) : 0;
   }
+
+  bool DevicesAnswered() const override { return answered_; }
 
   bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override {
     const std::optional<PulseSource> source = sourceAt(index);
@@ -238,15 +262,22 @@ class PulseWaveIn : public WaveInBackend {
 
  private:
   // The source at index in the server's list, or none for an unknown index (or no server).
-  static std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
-    std::vector<PulseSource> sources = connection.Sources();
-    if (index >= sources.size()) return std::nullopt;
-    return std::move(sources[index]);
+  std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
+    std::optional<std::vector<PulseSource>> sources = connection.TrySources();
+    answered_ = sources.has_value();
+    if (!sources || index >= sources->size()) return std::nullopt;
+    return std::move((*sources)[index]);
   }
-  static std::optional<PulseSource> sourceAt(UINT index) {
+  std::optional<PulseSource> sourceAt(UINT index) {
     const std::shared_ptr<PulseConnection> c = PulseConnection::Get();
-    return c ? sourceAt(*c, index) : std::nullopt;
+    if (!c) {
+      answered_ = false;
+      return std::nullopt;
+    }
+    return sourceAt(*c, index);
   }
+
+  bool answered_ = true;  // user-interface thread: the last query got the server's answer
 };
 
 }  // namespace

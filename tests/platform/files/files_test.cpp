@@ -1,8 +1,16 @@
 // File service over POSIX: create-or-truncate, write, seek, position, size, close.
 #include "platform/files/files.h"
 
+#include "platform/files/file_calls.h"
+#include "platform/sim/file_calls_sim.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <memory>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,12 +112,58 @@ TEST_F(Files, SixtyFourBitPositionsThroughTheHighPart) {
 }
 
 TEST_F(Files, FullDiskIsAFailedWrite) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  UniqueFile f(CreateForWrite("/dev/full"));
+  UniqueFile f(CreateForWrite(path("full.bin")));
   ASSERT_NE(f.get(), INVALID_HANDLE_VALUE);
+  setFileCalls(std::make_shared<FullDiskFileCalls>());
   DWORD written = 7;
   EXPECT_EQ(WriteFile(f.get(), "abc", 3, &written, nullptr), 0);
+  setFileCalls(nullptr);
   EXPECT_EQ(written, 0u);
+}
+
+// Only regular files open: anything else is refused at once, whatever the disposition, and
+// is left as it was.
+TEST_F(Files, OnlyRegularFilesOpenAndNothingElseIsWaitedForOrTruncated) {
+  const std::string fifo = path("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(path("folder.wav"));
+  const std::string link = path("link.wav");
+  std::filesystem::create_symlink(fifo, link);
+  for (const std::string& p : {fifo, link, path("folder.wav"), std::string("/dev/null")}) {
+    SCOPED_TRACE(p);
+    for (DWORD disposition : {CREATE_ALWAYS, CREATE_NEW, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING}) {
+      for (DWORD access : {GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+        const auto start = std::chrono::steady_clock::now();
+        const HANDLE h = CreateFileA(p.c_str(), access, FILE_SHARE_READ, nullptr, disposition, 0,
+                                     INVALID_HANDLE_VALUE);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << disposition;
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      }
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  // A FIFO that has a reader is refused as well: nothing is ever written into it.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(CreateForWrite(fifo), INVALID_HANDLE_VALUE);
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+}
+
+// A regular file is truncated by CREATE_ALWAYS and TRUNCATE_EXISTING only, after it is known to
+// be one.
+TEST_F(Files, RegularFilesAreTruncatedOnlyWhereTheDispositionSaysSo) {
+  const auto p = path("keep.bin");
+  for (DWORD disposition : {CREATE_ALWAYS, TRUNCATE_EXISTING, OPEN_EXISTING, OPEN_ALWAYS}) {
+    { std::ofstream(p) << "old"; }
+    UniqueFile f(CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, 0,
+                             INVALID_HANDLE_VALUE));
+    ASSERT_NE(f.get(), INVALID_HANDLE_VALUE) << disposition;
+    const bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+    EXPECT_EQ(GetFileSize(f.get(), nullptr), truncates ? 0u : 3u) << disposition;
+  }
 }
 
 TEST_F(Files, FlushSucceedsOnFilesAndFailsWhereNothingCanBeFlushed) {
