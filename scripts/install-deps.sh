@@ -15,8 +15,10 @@ PACKAGES=(
   qt6-translations-l10n
   # playback engine
   libmpv-dev
-  # sound server client, and a server for the tests
+  # sound server client, and the servers for the tests: PulseAudio, and PipeWire with its
+  # PulseAudio-compatible server and session manager
   libpulse-dev pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber
   # conversion and codecs
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   # tests and benchmarks

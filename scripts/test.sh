@@ -3,7 +3,9 @@
 # build with warnings as errors, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
 # Then, when clang is installed, each fuzz target runs briefly under libFuzzer (scripts/fuzz.sh).
 # Capture tests need a PulseAudio server; when PULSE_SERVER names none, a private one is
-# started for the run and stopped at the end.
+# started for the run and stopped at the end. The programs that use a real sound server (label
+# real_server) each start a private one of their own, and run a second time on PipeWire
+# (MELVORA_SOUND_SERVER=pipewire) when pipewire-pulse is installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -29,6 +31,14 @@ mkdir -p "$root/build/layers"
 cmake --graphviz="$root/build/layers/targets.dot" "$root/build" >/dev/null
 python3 "$root/scripts/check-layers.py" --graph "$root/build/layers/targets.dot"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
+pipewire_leg() {
+  if command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null; then
+    # pulseaudio_modules: tests that load PulseAudio's own test modules, absent from pipewire-pulse.
+    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server -LE pulseaudio_modules \
+                 --output-on-failure -j"$jobs")
+  fi
+}
+pipewire_leg "$root/build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
@@ -36,6 +46,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 "$root/scripts/build.sh" "$root/build-asan" -DMELVORA_WERROR=ON -DMELVORA_SANITIZE=ON -DMELVORA_BENCH=OFF -DMELVORA_TESTS=ON \
   -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
+pipewire_leg "$root/build-asan"
 
 # The fuzz targets under libFuzzer, each for a fixed number of runs, in a clang build of only
 # what they link. Without clang they still ran above, over their seeds, as ordinary tests.

@@ -15,6 +15,7 @@
 #include "platform/wavein/wave_in.h"
 #include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
+#include "support/sound_server.h"
 #include "support/tone_player.h"
 
 using namespace melvora;
@@ -74,7 +75,7 @@ std::vector<std::size_t> Breaks(const std::vector<int16_t>& x, std::size_t from)
   const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
   std::vector<std::size_t> breaks;
   for (std::size_t n = std::max<std::size_t>(from, 1); n + 1 < x.size(); ++n)
-    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) > 3) breaks.push_back(n);
+    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) > ToneSlack()) breaks.push_back(n);
   return breaks;
 }
 
@@ -92,7 +93,7 @@ void ExpectWhole(const Take& take, const char* what, double latency, std::size_t
               "lost %llu ms\n", what, got, take.seconds, 100 * got / take.seconds, take.firstBlock,
               static_cast<unsigned long long>(take.lostMs));
   EXPECT_GT(Peak(take.samples), 100);  // a tone, not silence
-  const auto breaks = Breaks(take.samples, settle);
+  const auto breaks = Breaks(take.samples, ToneSettle(settle, kRate));
   EXPECT_TRUE(breaks.empty()) << breaks.size() << " breaks, the first at sample " << breaks[0];
   EXPECT_GE(got, take.seconds - latency);
   EXPECT_EQ(take.lostMs, 0u);

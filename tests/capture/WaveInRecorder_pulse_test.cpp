@@ -2,7 +2,9 @@
 // sink with its monitor).
 #include "capture/WaveInRecorder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "platform/wavein/wave_in.h"
 #include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
+#include "support/event_loop.h"
+#include "support/tone_player.h"
 
 using namespace melvora;
 using namespace melvora::platform;
@@ -104,6 +108,42 @@ TEST_F(EnginePulse, Capture22050StereoDeliversTheToneInOrder) {
   captureSine(22050, 2, boxes);
 }
 
+// A stereo tone at 0.9 of full scale, recorded from the sink's monitor in mono and in stereo,
+// keeps its level: the mono take is the average of the two channels, not their sum.
+TEST_F(EnginePulse, AMonoTakeOfAStereoToneKeepsItsLevel) {
+  MELVORA_NEED_PULSE();
+  TonePlayer tone(440, 20, 0.9);
+  for (int16_t channels : {1, 2}) {
+    WaveInRecorder rec;
+    const int mon = FindDevice(rec, "Monitor of Melvora_Null");
+    ASSERT_GE(mon, 0);
+    ASSERT_TRUE(rec.SelectDevice(mon));
+    std::vector<int16_t> take;
+    rec.GotData = [&](std::vector<int16_t>& buf, int32_t len) {
+      take.insert(take.end(), buf.begin(), buf.begin() + len / 2);
+    };
+    ASSERT_TRUE(rec.StartRecord(44100, channels));
+    // A second of tone after the first sound has come.
+    const auto loud = [&] {
+      return std::count_if(take.begin(), take.end(), [](int16_t v) { return std::abs(v) > 20000; });
+    };
+    RunUntil([&] { return loud() > 0; }, 5000);
+    const std::size_t from = take.size();
+    RunUntil([&] { return take.size() >= from + 44100u * channels; }, 5000);
+    rec.StopRecord();
+    ASSERT_GE(take.size(), from + 44100u * channels) << channels << " channels";
+    int peak = 0, full = 0;
+    for (std::size_t i = from; i < take.size(); ++i) {
+      peak = std::max(peak, std::abs(int{take[i]}));
+      if (std::abs(int{take[i]}) >= 32767) ++full;
+    }
+    std::printf("%d channels at 0.9 of full scale: peak %d, %d samples at full scale\n", channels,
+                peak, full);
+    EXPECT_NEAR(peak, 0.9 * 32767, 200) << channels << " channels";
+    EXPECT_EQ(full, 0) << channels << " channels";
+  }
+}
+
 TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
   MELVORA_NEED_PULSE();
   WaveInRecorder rec;
@@ -137,12 +177,14 @@ TEST_F(EnginePulse, LineVolumeReadsAndWritesTheSourceVolume) {
 
 TEST_F(EnginePulse, ASourceThatDisappearsEndsTheCaptureWithoutAHang) {
   MELVORA_NEED_PULSE();
+  // The monitor of a sink made for the test, which both PulseAudio and PipeWire's pulse server
+  // can make.
   std::string module = Shell(
-      "pactl load-module module-sine-source source_name=melvora_vanishing rate=44100 "
-      "frequency=660");
+      "pactl load-module module-null-sink sink_name=melvora_vanishing "
+      "sink_properties=device.description=Melvora_Vanishing");
   ASSERT_FALSE(module.empty());
   WaveInRecorder rec;
-  int dev = FindDevice(rec, "Sine source at 660 Hz");
+  int dev = FindDevice(rec, "Monitor of Melvora_Vanishing");
   if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
   ASSERT_TRUE(rec.SelectDevice(dev));

@@ -129,10 +129,12 @@ TEST(RealSound, EveryEntryIsHeardWholeAndTheNextFollowsOnceOpened) {
   EXPECT_NEAR(Ms(heard[0].end - heard[0].begin), 1000.0, 50.0);
   EXPECT_NEAR(Ms(heard[1].end - heard[1].begin), 1500.0, 50.0);
   // The silence between two entries is the next one's start (close, open, play), with the same
-  // 50 ms allowed for the end to be seen and the sound output to begin.
+  // 50 ms allowed for the end to be seen and the sound output to begin (100 ms on PipeWire,
+  // whose pulse server starts a new stream on the graph's next cycles).
   ASSERT_GE(startMs.size(), 3u);
-  EXPECT_LE(Ms(heard[1].begin - heard[0].end), startMs[1] + 50.0);
-  EXPECT_LE(Ms(heard[2].begin - heard[1].end), startMs[2] + 50.0);
+  const double allowed = testing::OnPipeWire() ? 100.0 : 50.0;
+  EXPECT_LE(Ms(heard[1].begin - heard[0].end), startMs[1] + allowed);
+  EXPECT_LE(Ms(heard[2].begin - heard[1].end), startMs[2] + allowed);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <QTemporaryFile>
 
 #include "platform/wavein/wave_in_test_support.h"
+#include "support/server_tone.h"
 #include "scope/scope_fixture.h"
 
 using namespace melvora;
@@ -25,7 +27,7 @@ class ScopePulse : public ScopeFixture {
   void TearDown() override {
     ScopeFixture::TearDown();
     if (!primer_.empty()) Shell("kill " + primer_);
-    if (!module_.empty()) Shell("pactl unload-module " + module_);
+    tone_.reset();
   }
 
   // Plays a tone into the null sink and brings the sink down to a short latency. An idle
@@ -34,15 +36,14 @@ class ScopePulse : public ScopeFixture {
   // once. A reader of the monitor asking for 20 ms holds the sink there; once its first data
   // has arrived, the window's stream is served as a card's would be.
   bool PlayTone(int frequency) {
-    module_ = Shell("pactl load-module module-sine sink=melvora_null frequency=" +
-                    std::to_string(frequency));
-    if (module_.empty() || !primerFile_.open()) return false;
+    tone_.emplace(frequency);
+    if (!tone_->Playing() || !primerFile_.open()) return false;
     primer_ = Shell("parec --raw --latency-msec=20 -d melvora_null.monitor > " +
                     primerFile_.fileName().toStdString() + " 2>/dev/null & echo $!");
     return !primer_.empty() && RunUntil([&] { return primerFile_.size() > 0; }, 8000);
   }
 
-  std::string module_;
+  std::optional<ServerTone> tone_;
   std::string primer_;
   QTemporaryFile primerFile_;
 };
@@ -62,7 +63,7 @@ int MiddleCrossings(const std::vector<int>& v) {
 
 TEST_F(ScopePulse, AToneIntoTheNullSinkCrossesTheMiddleAsOftenAsItsFrequencyImplies) {
   MELVORA_NEED_PULSE();
-  constexpr int kFrequency = 1000;
+  constexpr int kFrequency = 440;  // the test server's own tone (ServerTone)
   ASSERT_TRUE(PlayTone(kFrequency));
   Base& w = Show();
   ASSERT_TRUE(boxes.empty());

@@ -1,5 +1,7 @@
 #pragma once
-// Records what the sound server plays: the monitor of its default sink, 44100 Hz mono 16-bit,
+// Records what the sound server plays: the monitor of its default sink (on the PipeWire test
+// server, MELVORA_SOUND_SERVER=pipewire, named as its null sink's monitor, since PipeWire takes
+// "@DEFAULT_MONITOR@" for its default source), 44100 Hz mono 16-bit,
 // read in 10 ms pieces on a thread of its own, each piece stamped with the time it arrived.
 // Used by the tests and benchmarks that check what really reached the server.
 //
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,9 +36,14 @@ class SinkRecorder {
     attr.fragsize = kPieceFrames * sizeof(int16_t);
     int error = 0;
     stream_.reset(pa_simple_new(nullptr, "melvora-test-recorder", PA_STREAM_RECORD,
-                                "@DEFAULT_MONITOR@", "sink monitor", &format, nullptr, &attr,
+                                monitor(), "sink monitor", &format, nullptr, &attr,
                                 &error));
     if (stream_) thread_ = std::thread([this] { Run(); });
+  }
+  static const char* monitor() {
+    const char* server = std::getenv("MELVORA_SOUND_SERVER");
+    return server && std::string(server) == "pipewire" ? "melvora_null.monitor"
+                                                       : "@DEFAULT_MONITOR@";
   }
   ~SinkRecorder() {
     stop_ = true;

@@ -2,6 +2,7 @@
 // Whether a test can reach a real PulseAudio server, and whether the run requires one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,25 @@ namespace melvora::testing {
 inline bool PulseRequired() {
   const char* v = std::getenv("MELVORA_REQUIRE_PULSE");
   return v && std::string(v) == "1";
+}
+
+// Whether the run's servers are PipeWire's (MELVORA_SOUND_SERVER=pipewire, followed by
+// scripts/pulse-test-server.sh) rather than PulseAudio.
+inline bool OnPipeWire() {
+  const char* v = std::getenv("MELVORA_SOUND_SERVER");
+  return v && std::string(v) == "pipewire";
+}
+
+// The slack of a pure tone's recurrence in a take: 16-bit rounding leaves at most 2 on
+// PulseAudio; PipeWire's pulse server resamples every stream to follow the graph's clock,
+// which leaves steps of up to about 4.6. Loss is measured apart (by length and counted loss),
+// so the wider bound hides no gap.
+inline double ToneSlack() { return OnPipeWire() ? 6.0 : 3.0; }
+// Samples at the start of a new stream that come uneven: a monitor's first mix on PulseAudio,
+// the resampler settling on PipeWire.
+inline std::size_t ToneSettle(std::size_t pulseAudio, int rate) {
+  return OnPipeWire() ? std::max<std::size_t>(pulseAudio, static_cast<std::size_t>(rate / 20))
+                      : pulseAudio;
 }
 
 inline bool PulseReachable() {

@@ -1,8 +1,8 @@
 #pragma once
 // A tone played into the test server's null sink, for as long as the object lives: sox makes a
-// 44100 Hz stereo sine at half scale, rounded without dither (so that it is a pure sine to the
-// last bit), and pacat plays it with a short latency. Tests that use it
-// take turns on the sound server (RESOURCE_LOCK sound_server).
+// 44100 Hz stereo sine (at half scale unless told), rounded without dither (so that it is a
+// pure sine to the last bit), and pacat plays it with a short latency. Each program that uses
+// it has a server of its own (scripts/pulse-test-server.sh run).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,13 +13,13 @@ namespace melvora::testing {
 
 class TonePlayer {
  public:
-  TonePlayer(int frequency, int seconds) {
+  TonePlayer(int frequency, int seconds, double scale = 0.5) {
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
       const std::string cmd = "sox -q -D -n -r 44100 -c 2 -b 16 -e signed -t raw - synth " +
                               std::to_string(seconds) + " sine " + std::to_string(frequency) +
-                              " vol 0.5 | pacat --playback --device=melvora_null --rate=44100 "
+                              " vol " + std::to_string(scale) + " | pacat --playback --device=melvora_null --rate=44100 "
                               "--channels=2 --format=s16le --latency-msec=50";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);

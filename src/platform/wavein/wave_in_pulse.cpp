@@ -1,28 +1,42 @@
 #include "platform/wavein/wave_in_pulse.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
 #include "platform/core/text.h"
 #include "platform/pulse/pulse_connection.h"
+#include "platform/wavein/capture_clock.h"
+#include "platform/wavein/mono_mix.h"
 #include "platform/wavein/wave_in_backend.h"
 #include "platform/wavein/wave_in_queue.h"
 
 namespace melvora::platform {
 namespace {
 
-// How much sound the stream's record buffer holds while no buffer of the caller's queue is free:
-// bursty sources deliver seconds at a time, and the user-interface thread that gives buffers
-// back may be busy for as long.
+// How much sound is held while no buffer of the caller's queue is free: bursty sources deliver
+// seconds at a time, and the user-interface thread that gives buffers back may be busy for as
+// long.
 constexpr pa_usec_t kHoldUsec = 10 * PA_USEC_PER_SEC;
+
+// How far below the hold a cut starts, so that the record buffer never fills when the server
+// caps it at the hold: the server sends in fragments, but after a freeze many come at once,
+// before the next read callback.
+constexpr pa_usec_t kHeadroomUsec = PA_USEC_PER_SEC / 2;
 
 // One record stream. Fields marked "loop" are touched only with the main loop locked.
 //
 // Sound is taken from the stream only into a free buffer of the queue; what does not fit stays
 // in the stream's record buffer (the current fragment is kept peeked, `offset_` bytes of it
-// already taken) and is taken as soon as a buffer is added. Sound is lost only when that
-// record buffer is full: the library then refuses what the server sends, without a word, so
-// the time the buffer stays full is counted as lost.
+// already taken) and is taken as soon as a buffer is added. Two kinds of loss are counted:
+//  - The record buffer fills up (the buffers stay away, or a server that was stopped sends the
+//    time it missed at once). The library would then refuse what the server sends next without
+//    a word, piece by piece, so that what is kept is spliced from scraps. Before that, the
+//    oldest half of what is held is dropped in one piece and counted; while such a burst lasts
+//    nothing is handed on, so what follows the cut runs on without a splice.
+//  - The server does not deliver the sound at all (it was stopped, and on resuming goes on
+//    from the present). Nothing in the stream says so; the gap shows in its timing, as the
+//    frames that arrived fall behind the clock (CaptureClock).
 class PulseStream : public WaveInStream {
  public:
   PulseStream(std::shared_ptr<PulseConnection> connection, std::shared_ptr<WaveInQueue> queue)
@@ -49,7 +63,9 @@ class PulseStream : public WaveInStream {
     pa_sample_spec ss{};
     ss.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     ss.rate = f.nSamplesPerSec;
-    ss.channels = static_cast<uint8_t>(f.nChannels);
+    // Mono is taken as two channels and mixed down here (mono_mix.h).
+    mixDown_ = f.nChannels == 1;
+    ss.channels = mixDown_ ? 2 : static_cast<uint8_t>(f.nChannels);
     PulseConnection::Lock lock(*connection_);
     if (!connection_->Good()) return MMSYSERR_NODRIVER;
     stream_ = pa_stream_new(connection_->context(), "Melvora capture", &ss, nullptr);
@@ -58,7 +74,10 @@ class PulseStream : public WaveInStream {
     pa_stream_set_read_callback(stream_, &PulseStream::readCallback, this);
     pa_stream_set_overflow_callback(stream_, &PulseStream::overflowCallback, this);
     pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(pa_usec_to_bytes(kHoldUsec, &ss));
+    // The server's own queue for the stream is as long as the record buffer: as long as it
+    // allows, so that a server that was stopped can send all the time it missed without
+    // dropping pieces of it. What is held here is kept to kHoldUsec (makeRoom).
+    attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20 * 1000, &ss));
     // A chosen device is kept: if it goes away the capture ends instead of moving elsewhere.
@@ -80,10 +99,15 @@ class PulseStream : public WaveInStream {
     if (!ready) return connection_->Good() ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
     // The server may grant less than asked (it caps every queue): what it granted is what
     // fills up.
-    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_)) {
-      maxlength_ = got->maxlength;
-      fragsize_ = got->fragsize;
-    }
+    const std::size_t hold = pa_usec_to_bytes(kHoldUsec, &ss);
+    if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_))
+      holdBytes_ = std::min<std::size_t>(hold, got->maxlength);
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    frameBytes_ = pa_frame_size(spec);
+    queueFrameBytes_ = f.nBlockAlign;
+    sampleBytes_ = static_cast<int>(pa_sample_size(spec));
+    headroom_ = pa_usec_to_bytes(kHeadroomUsec, spec);
+    clock_ = CaptureClock(spec->rate);
     return MMSYSERR_NOERROR;
   }
 
@@ -94,7 +118,8 @@ class PulseStream : public WaveInStream {
     if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY || !connection_->Good())
       return MMSYSERR_NODRIVER;
     running_ = true;
-    fullSince_.reset();
+    cutting_ = false;
+    clock_.Restart();
     if (!connection_->Wait(pa_stream_cork(stream_, 0, &PulseStream::successCallback, this))) {
       running_ = false;
       return connection_->Good() ? MMSYSERR_ERROR : MMSYSERR_NODRIVER;
@@ -105,7 +130,6 @@ class PulseStream : public WaveInStream {
   MMRESULT Stop() override {
     PulseConnection::Lock lock(*connection_);
     // Read callbacks run with the loop locked, so none writes into the queue after this.
-    endFullSpell();
     if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
       if (connection_->Good())
         connection_->Wait(pa_stream_cork(stream_, 1, &PulseStream::successCallback, this));
@@ -120,12 +144,13 @@ class PulseStream : public WaveInStream {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   static void stateCallback(pa_stream* s, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
     pa_stream_state_t st = pa_stream_get_state(s);
     if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED) {
       // The source went away (or the server did): give every buffer back at once.
-      self->endFullSpell();
       self->running_ = false;
       self->queue_->MarkLost();
       self->queue_->ReturnAll();
@@ -149,53 +174,89 @@ class PulseStream : public WaveInStream {
     offset_ = 0;
   }
 
+  // Called for every piece the server sends, whether or not it is taken now.
   static void readCallback(pa_stream* s, size_t, void* userdata) {
-    static_cast<PulseStream*>(userdata)->drain(s);
+    auto* self = static_cast<PulseStream*>(userdata);
+    if (self->running_) {
+      const std::size_t held = pa_stream_readable_size(s);
+      if (held != static_cast<std::size_t>(-1) && self->frameBytes_ > 0) {
+        const uint64_t frames = (self->consumed_ + held) / self->frameBytes_;
+        if (const uint64_t missed = self->clock_.Arrived(frames, Clock::now()))
+          self->queue_->CountLoss(missed * self->queueFrameBytes_);
+      }
+    }
+    self->drain(s);
   }
 
   // Hands the stream's sound to the queue while it has a free buffer (loop locked). Stopped,
   // it discards what the server sends.
   void drain(pa_stream* s) {
+    if (cutting_ && Clock::now() - lastCut_ > kBurstQuiet) cutting_ = false;
     for (;;) {
       const void* data = nullptr;
       size_t n = 0;
       if (pa_stream_peek(s, &data, &n) < 0 || n == 0) return;
       if (running_ && offset_ < n) {
-        const auto* from = data ? static_cast<const uint8_t*>(data) + offset_ : nullptr;
-        const std::size_t took = queue_->Take(from, n - offset_);
-        offset_ += took;
-        if (took > 0) endFullSpell();
+        if (!cutting_) {
+          const auto* from = data ? static_cast<const uint8_t*>(data) + offset_ : nullptr;
+          offset_ += take(from, n - offset_);
+        }
         if (offset_ < n) {  // no free buffer: the rest waits in the stream
-          noteIfFull(s);
-          return;
+          if (!makeRoom(s)) return;
+          continue;
         }
       }
-      pa_stream_drop(s);
-      offset_ = 0;
+      dropFragment(s, n);
     }
   }
 
-  // Starts a spell of loss when the record buffer has no room for another fragment.
-  void noteIfFull(pa_stream* s) {
-    if (fullSince_ || maxlength_ == 0) return;
-    const std::size_t held = pa_stream_readable_size(s);
-    if (held != static_cast<std::size_t>(-1) && held + fragsize_ >= maxlength_)
-      fullSince_ = std::chrono::steady_clock::now();
+  // Hands `bytes` of the stream's sound (whole frames; null: a hole) to the queue, mixed down
+  // when mono was asked for; returns the stream's bytes taken.
+  std::size_t take(const uint8_t* from, std::size_t bytes) {
+    if (!mixDown_) return queue_->Take(from, bytes);
+    std::size_t taken = 0;
+    while (taken < bytes) {
+      const std::size_t frames = std::min(bytes - taken, sizeof mixed_ * 2) / frameBytes_;
+      if (frames == 0) break;
+      MixToMono(from ? from + taken : nullptr, frames, sampleBytes_, mixed_);
+      const std::size_t monoBytes = frames * queueFrameBytes_;
+      const std::size_t got = queue_->Take(mixed_, monoBytes);
+      taken += got / queueFrameBytes_ * frameBytes_;
+      if (got < monoBytes) break;
+    }
+    return taken;
   }
 
-  // Ends a spell of loss: the sound the source made while the buffer was full is gone. A spell
-  // only starts on a connected stream (noteIfFull) and a stream that fails ends its spell
-  // before it is let go, so stream_ is there when one ends.
-  void endFullSpell() {
-    if (!fullSince_) return;
-    const auto lost = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - *fullSince_);
-    fullSince_.reset();
-    queue_->CountLoss(pa_usec_to_bytes(static_cast<pa_usec_t>(lost.count()),
-                                       pa_stream_get_sample_spec(stream_)));
+  void dropFragment(pa_stream* s, std::size_t n) {
+    pa_stream_drop(s);
+    consumed_ += n;
+    offset_ = 0;
   }
 
-  // Servers that report an overflow of their own queue: the amount is not told.
+  // When what is held leaves no room for what may come next, drops the older half of what it
+  // holds, counted as lost; returns whether it dropped anything.
+  bool makeRoom(pa_stream* s) {
+    if (holdBytes_ == 0) return false;
+    std::size_t held = pa_stream_readable_size(s);
+    if (held == static_cast<std::size_t>(-1) || held + headroom_ < holdBytes_) return false;
+    uint64_t dropped = 0;
+    while (held > holdBytes_ / 2) {
+      const void* data = nullptr;
+      size_t n = 0;
+      if (pa_stream_peek(s, &data, &n) < 0 || n == 0) break;
+      dropped += n - offset_;
+      dropFragment(s, n);
+      held -= std::min(held, n);
+    }
+    if (dropped == 0) return false;
+    queue_->CountLoss(dropped / frameBytes_ * queueFrameBytes_);
+    cutting_ = true;
+    lastCut_ = Clock::now();
+    return true;
+  }
+
+  // Servers that report an overflow of their own queue: the amount is not told (the timing
+  // finds it).
   static void overflowCallback(pa_stream*, void* userdata) {
     auto* self = static_cast<PulseStream*>(userdata);
     if (self->running_) self->queue_->CountLoss(0);
@@ -205,14 +266,26 @@ class PulseStream : public WaveInStream {
     static_cast<PulseStream*>(userdata)->connection_->Signal();
   }
 
+  // A burst that fills the record buffer is over once no cut was needed for this long (sound
+  // that comes in real time takes seconds to fill half the buffer again).
+  static constexpr std::chrono::milliseconds kBurstQuiet{250};
+
   std::shared_ptr<PulseConnection> connection_;
   std::shared_ptr<WaveInQueue> queue_;
   pa_stream* stream_ = nullptr;  // loop; null again once a failed stream is let go
   bool running_ = false;         // loop
   std::size_t offset_ = 0;       // loop: bytes of the peeked fragment already taken
-  std::size_t maxlength_ = 0;    // the record buffer the server granted, in bytes
-  std::size_t fragsize_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> fullSince_;  // loop
+  uint64_t consumed_ = 0;        // loop: bytes dropped from the stream since it was made
+  bool cutting_ = false;         // loop: a burst is being cut, nothing is handed on
+  Clock::time_point lastCut_;    // loop
+  std::size_t holdBytes_ = 0;    // what is held at most: kHoldUsec, or less if the server caps it
+  std::size_t headroom_ = 0;
+  std::size_t frameBytes_ = 0;       // a frame of the stream
+  std::size_t queueFrameBytes_ = 0;  // a frame as the caller asked for it
+  int sampleBytes_ = 2;
+  bool mixDown_ = false;
+  uint8_t mixed_[4096];              // loop: one piece of the mix-down
+  CaptureClock clock_{0};        // loop
 };
 
 class PulseWaveIn : public WaveInBackend {

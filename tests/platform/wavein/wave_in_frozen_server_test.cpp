@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kBoundMs = 2000;
 
-int findSine() {
+int listedSine() {
   for (UINT i = 0; i < waveInGetNumDevs(); ++i) {
     WAVEINCAPSA caps{};
     if (waveInGetDevCapsA(i, &caps, sizeof caps) == 0 &&
@@ -30,6 +30,14 @@ int findSine() {
       return static_cast<int>(i);
   }
   return -1;
+}
+
+// The sine source's index, once the server answers: a server just let go on may still be
+// catching up (on a loaded machine for longer than one wait), and each try connects anew.
+int findSine() {
+  int sine = -1;
+  RunUntil([&] { return (sine = listedSine()) >= 0; }, 10000);
+  return sine;
 }
 
 class WaveInFrozenServer : public ::testing::Test {

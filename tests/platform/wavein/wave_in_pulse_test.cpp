@@ -102,11 +102,13 @@ TEST_F(WaveInPulse, EightBitCaptureWithPollingFillsBlocksOfTheSine) {
 // refused, and the device still stops and closes normally.
 TEST_F(WaveInPulse, ASourceUnloadedMidCaptureReturnsTheQueuedBuffers) {
   MELVORA_NEED_PULSE();
+  // The monitor of a sink made for the test (both PulseAudio and PipeWire's pulse server make
+  // one; neither server has to offer a sine module).
   std::string module = Shell(
-      "pactl load-module module-sine-source source_name=melvora_gone rate=44100 frequency=880 "
-      "2>/dev/null");
+      "pactl load-module module-null-sink sink_name=melvora_gone "
+      "sink_properties=device.description=Melvora_Gone 2>/dev/null");
   ASSERT_FALSE(module.empty());
-  int dev = findDevice("Sine source at 880 Hz");
+  int dev = findDevice("Monitor of Melvora_Gone");
   if (dev < 0) Shell("pactl unload-module " + module);
   ASSERT_GE(dev, 0);
 
