@@ -218,10 +218,7 @@ bool adiciona::AddFile(int index) {
   if (file1_->Pattern() == kPlaylistPattern) {
     // Its entries are its lines, so none holds a line break, whatever the file is called.
     ReserveForPlaylist(path, lstOrg_->Entries(), lstFiles_->Entries());
-    ReadPlaylist(path, [this](std::string_view entry, std::string_view shown) {
-      lstOrg_->Entries().Stage(entry);
-      lstFiles_->Entries().Stage(shown);
-    });
+    StagePlaylist(path, lstOrg_->Entries(), lstFiles_->Entries());
     return true;
   }
   if (HoldsLineBreak(path)) return false;
@@ -258,7 +255,8 @@ void adiciona::TellLeftOut(int count) {
 }
 
 void adiciona::HandOver() {
-  // Each list is appended on its own, so a missing one does not stop the other.
+  // Each list is appended on its own, so a missing one does not stop the other; the names
+  // bring their titles and marks.
   if (playerLst_) playerLst_->Entries().Append(lstOrg_->Entries());
   if (playerLstPlay_) playerLstPlay_->Entries().Append(lstFiles_->Entries());
   close();

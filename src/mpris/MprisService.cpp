@@ -28,6 +28,17 @@ QString FromBytes(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
+// The title of the entry at path: what its list file called it when the selected entry is the
+// one open (the transport plays the selection), else its file name.
+std::string TitleOf(const PlayerWindow& player, const std::string& path) {
+  const int selected = player.SelectedIndex();
+  if (selected >= 0 && player.EntryPath(selected) == path) {
+    std::string title = player.EntryTitle(selected);
+    if (!title.empty()) return title;
+  }
+  return DisplayName(path);
+}
+
 }  // namespace
 
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.melvora");
@@ -137,7 +148,7 @@ QVariantMap MprisService::Metadata() {
   metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
   if (id == kNoTrack) return metadata;
   const TransportController& t = Transport();
-  metadata.insert(QStringLiteral("xesam:title"), FromBytes(DisplayName(trackPath_)));
+  metadata.insert(QStringLiteral("xesam:title"), FromBytes(TitleOf(player_, trackPath_)));
   if (trackPath_.front() == '/')
     metadata.insert(QStringLiteral("xesam:url"),
                     QUrl::fromLocalFile(FromBytes(trackPath_)).toString(QUrl::FullyEncoded));

@@ -106,6 +106,10 @@ int PlayerWindow::EntryCount() const { return lstPlay_->count(); }
 
 std::string PlayerWindow::EntryPath(int index) const { return EntryText(*lst_, index); }
 
+std::string PlayerWindow::EntryTitle(int index) const {
+  return melvora::EntryTitle(*lstPlay_, index);
+}
+
 int PlayerWindow::SelectedIndex() const { return lstPlay_->SelectedRow(); }
 
 void PlayerWindow::SelectIndex(int index) { lstPlay_->setCurrentRow(index); }
@@ -139,6 +143,13 @@ void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
   slot->activateWindow();
 }
 
+bool PlayerWindow::RefusedByItsList(int index) const {
+  // Every local entry is a full path; one that is not is an address the list reader refused,
+  // and its mark says why better than the media service's answer to it would.
+  const std::string_view path = lst_->Entries().Text(index);
+  return !path.empty() && path.front() != '/' && !lstPlay_->Entries().MarkOf(index).isEmpty();
+}
+
 void PlayerWindow::TellIfSoundless() {
   if (!platform::mediaLastOpenedSoundless()) {
     soundlessTold_ = false;
@@ -161,10 +172,14 @@ void PlayerWindow::TellIfSoundless() {
 }
 
 void PlayerWindow::MarkEntry(int index, const QString& reason) {
+  if (RefusedByItsList(index)) return;
   lstPlay_->Entries().Mark(index, reason);
 }
 
-void PlayerWindow::UnmarkEntry(int index) { lstPlay_->Entries().Mark(index, QString()); }
+void PlayerWindow::UnmarkEntry(int index) {
+  if (RefusedByItsList(index)) return;
+  lstPlay_->Entries().Mark(index, QString());
+}
 
 void PlayerWindow::OnDeletar() {
   int index = SelectedIndex();

@@ -87,11 +87,14 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   int SelectedIndex() const override;
   void SelectIndex(int index) override;
   std::string EntryPath(int index) const override;
+  // The title the entry's list file gave it (UTF-8); empty when it gave none.
+  std::string EntryTitle(int index) const;
 
   // Adds what files, folders and playlist files handed over from outside (a drop on the
   // playlist, the command line) stand for, at the end of the playlist, in the order given
-  // (ui/DroppedFiles.h). Returns the number of entries added. Media files whose paths
-  // hold a line break are left out, and a message says how many.
+  // (ui/DroppedFiles.h). What was left out (media files whose paths hold a line break among
+  // them) is said once, in a message box, with how many and why. Returns the number of
+  // entries added.
   int AddPaths(const std::vector<std::string>& paths);
 
   const std::string& ProgramFolder() const { return programFolder_; }
@@ -154,6 +157,9 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // it opens again.
   void MarkEntry(int index, const QString& reason);
   void UnmarkEntry(int index);
+  // Whether entry index is an address its list file gave, refused with its reason shown: the
+  // media service's later answers leave that mark as it is.
+  bool RefusedByItsList(int index) const;
   // Shows box without blocking: kept in slot until the next one (or handed to the hook).
   void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 

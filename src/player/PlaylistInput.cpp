@@ -35,14 +35,15 @@ int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
   const PlaylistEntries entries = DroppedEntries(paths);
   for (size_t i = 0; i < entries.paths.size(); ++i) {
     lst_->Entries().Stage(entries.paths[i]);
-    lstPlay_->Entries().Stage(entries.names[i]);
+    lstPlay_->Entries().Stage(entries.names[i], entries.titles[i],
+                              QString::fromStdString(entries.refusals[i]));
   }
   lst_->Entries().Commit();
   lstPlay_->Entries().Commit();
-  if (entries.leftOut > 0)
+  const QString leftOut = LeftOutText(entries);
+  if (!leftOut.isEmpty())
     ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,
-                                                           QStringLiteral("Melvora"),
-                                                           LineBreakLeftOutText(entries.leftOut),
+                                                           QStringLiteral("Melvora"), leftOut,
                                                            QMessageBox::Ok));
   return int(entries.paths.size());
 }

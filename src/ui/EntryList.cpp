@@ -25,12 +25,28 @@ void EntryList::Stage(std::string_view text) {
   staged_.push_back(bytes_.size());
 }
 
+void EntryList::Stage(std::string_view text, std::string_view title, const QString& mark) {
+  if (!title.empty()) stagedTitles_.emplace_back(staged_.size(), std::string(title));
+  if (!mark.isEmpty()) stagedMarks_.emplace_back(staged_.size(), mark);
+  Stage(text);
+}
+
 void EntryList::Commit() {
   if (staged_.empty()) return;
   const int first = count();
   beginInsertRows(QModelIndex(), first, first + int(staged_.size()) - 1);
   ends_.insert(ends_.end(), staged_.begin(), staged_.end());
   if (!marks_.empty()) marks_.resize(ends_.size(), 0);
+  if (!titles_.empty() || !stagedTitles_.empty()) titles_.resize(ends_.size());
+  for (auto& [place, title] : stagedTitles_) titles_[size_t(first) + place] = std::move(title);
+  stagedTitles_ = {};
+  for (const auto& [place, reason] : stagedMarks_) {
+    const uint8_t mark = MarkNumber(reason);
+    if (mark == 0) continue;
+    if (marks_.empty()) marks_.assign(ends_.size(), 0);
+    marks_[size_t(first) + place] = mark;
+  }
+  stagedMarks_ = {};
   staged_.clear();
   staged_.shrink_to_fit();
   endInsertRows();
@@ -42,7 +58,13 @@ void EntryList::Append(const EntryList& other) {
   const size_t otherBytes = other.count() == 0 ? 0 : size_t(other.ends_.back());
   bytes_.append(other.bytes_, 0, otherBytes);
   staged_.reserve(other.ends_.size());
-  for (uint64_t end : other.ends_) staged_.push_back(base + end);
+  for (size_t i = 0; i < other.ends_.size(); ++i) {
+    if (i < other.titles_.size() && !other.titles_[i].empty())
+      stagedTitles_.emplace_back(staged_.size(), other.titles_[i]);
+    if (const QString mark = other.MarkOf(int(i)); !mark.isEmpty())
+      stagedMarks_.emplace_back(staged_.size(), mark);
+    staged_.push_back(base + other.ends_[i]);
+  }
   Commit();
 }
 
@@ -56,6 +78,7 @@ void EntryList::Remove(int row) {
   for (size_t i = size_t(row); i < ends_.size(); ++i) ends_[i] -= length;
   for (uint64_t& end : staged_) end -= length;
   if (!marks_.empty()) marks_.erase(marks_.begin() + row);
+  if (!titles_.empty()) titles_.erase(titles_.begin() + row);
   endRemoveRows();
 }
 
@@ -66,20 +89,16 @@ void EntryList::Clear() {
   staged_ = {};
   marks_ = {};
   reasons_.clear();
+  titles_ = {};
+  stagedTitles_ = {};
+  stagedMarks_ = {};
   endResetModel();
 }
 
 void EntryList::Mark(int row, const QString& reason) {
   if (row < 0 || row >= count()) return;
-  uint8_t mark = 0;
-  if (!reason.isEmpty()) {
-    auto known = std::find(reasons_.begin(), reasons_.end(), reason);
-    if (known == reasons_.end()) {
-      if (reasons_.size() >= 255) return;  // far more reasons than any caller has
-      known = reasons_.insert(reasons_.end(), reason);
-    }
-    mark = uint8_t(1 + (known - reasons_.begin()));
-  }
+  const uint8_t mark = MarkNumber(reason);
+  if (mark == 0 && !reason.isEmpty()) return;  // far more reasons than any caller has
   if (marks_.empty()) {
     if (mark == 0) return;
     marks_.assign(ends_.size(), 0);
@@ -90,9 +109,24 @@ void EntryList::Mark(int row, const QString& reason) {
   emit dataChanged(at, at, {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
+uint8_t EntryList::MarkNumber(const QString& reason) {
+  if (reason.isEmpty()) return 0;
+  auto known = std::find(reasons_.begin(), reasons_.end(), reason);
+  if (known == reasons_.end()) {
+    if (reasons_.size() >= 255) return 0;
+    known = reasons_.insert(reasons_.end(), reason);
+  }
+  return uint8_t(1 + (known - reasons_.begin()));
+}
+
 QString EntryList::MarkOf(int row) const {
   if (row < 0 || row >= count() || marks_.empty() || marks_[size_t(row)] == 0) return {};
   return reasons_[marks_[size_t(row)] - 1u];
+}
+
+std::string_view EntryList::TitleOf(int row) const {
+  if (row < 0 || size_t(row) >= titles_.size() || row >= count()) return {};
+  return titles_[size_t(row)];
 }
 
 int EntryList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -106,7 +140,10 @@ QVariant EntryList::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole: {
       const QString mark = MarkOf(index.row());
-      return mark.isEmpty() ? QVariant() : QVariant(mark);
+      if (!mark.isEmpty()) return mark;
+      const std::string_view title = TitleOf(index.row());
+      if (title.empty()) return {};
+      return QString::fromUtf8(title.data(), qsizetype(title.size()));
     }
     case Qt::ForegroundRole:
       if (MarkOf(index.row()).isEmpty()) return {};

@@ -9,6 +9,8 @@
 // one insertion for the views (Stage, then Commit).
 //
 // An entry may carry a mark with a reason: it is then shown greyed, the reason as its tool tip.
+// It may also carry a title (what its playlist file called it), shown as its tool tip when it
+// is not marked.
 //
 // User-interface thread only.
 #include <QAbstractListModel>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace melvora {
@@ -34,11 +37,13 @@ class EntryList : public QAbstractListModel {
   // Adds text after the last entry without showing it yet; Commit shows everything staged as
   // one insertion. Nothing staged is seen (count, Text, the views) before Commit.
   void Stage(std::string_view text);
+  // The same with the entry's title (UTF-8; empty for none) and its mark (empty for none).
+  void Stage(std::string_view text, std::string_view title, const QString& mark = {});
   void Commit();
   // Makes room for bytes more of entry text, so staging a known amount (a playlist file's
   // size) copies nothing as it grows. Room never used costs no memory the system has to give.
   void Reserve(size_t bytes) { bytes_.reserve(bytes_.size() + bytes); }
-  // Appends every entry of other (its marks are not taken).
+  // Appends every entry of other with its titles and marks.
   void Append(const EntryList& other);
 
   // Removes entry row; a row that names no entry removes nothing.
@@ -48,6 +53,8 @@ class EntryList : public QAbstractListModel {
   // The mark of entry row: shown greyed with reason as its tool tip. An empty reason unmarks.
   void Mark(int row, const QString& reason);
   QString MarkOf(int row) const;
+  // The title of entry row; empty when it has none. Valid until the list changes.
+  std::string_view TitleOf(int row) const;
 
   // QAbstractListModel
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -64,6 +71,14 @@ class EntryList : public QAbstractListModel {
   // reasons_ (a handful of distinct texts).
   std::vector<uint8_t> marks_;
   std::vector<QString> reasons_;
+  // Titles by row, empty while no entry has one; the staged ones by their place among the
+  // staged entries.
+  std::vector<std::string> titles_;
+  std::vector<std::pair<size_t, std::string>> stagedTitles_;
+  std::vector<std::pair<size_t, QString>> stagedMarks_;
+
+  // The mark number of reason, taken into reasons_ when new; 0 for none (or one too many).
+  uint8_t MarkNumber(const QString& reason);
 };
 
 }  // namespace melvora

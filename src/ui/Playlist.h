@@ -2,17 +2,19 @@
 // Playlist files and the two parallel lists that hold a playlist.
 //
 // A playlist file is plain text, one full path per line, every line ended by CR LF when we write
-// it. Reading accepts CR LF, LF or CR as the end of a line and a last line without one; every
-// line is an entry (blank lines and "#" lines included) except one too long to name a file
-// (kMaxPlaylistLineBytes), and a file above kMaxPlaylistFileBytes gives no entry at all, so a
-// hostile or broken file cannot stall the window or exhaust memory. The path entry is the line without its
-// trailing spaces; the display name is the text after the line's last "/" (the whole line when it
-// has none), trailing spaces kept.
+// it. Reading goes through the list reader (ListReader.h): comments, titles, relative entries,
+// file URIs, Windows-1252 lines and the ".pls" and ".xspf" forms other players write; every
+// line ending (CR LF, LF, CR) and a last line without one. A line too long to name a file
+// (kMaxPlaylistLineBytes) is no entry, and a file above kMaxPlaylistFileBytes gives no entry at
+// all, so a hostile or broken file cannot stall the window or exhaust memory. The display name
+// is the text after the path's last "/". A list the program wrote reads back as it was.
 //
 // A playlist lives in two lists of equal length: the full paths and the display names. The
 // list box forms (EntryListView) keep each entry's exact bytes, so a path that is not valid
-// UTF-8 (an old playlist written in another code page) is sent to the media service and saved
-// again byte for byte.
+// UTF-8 (a file named in another code page) is sent to the media service and saved again byte
+// for byte. The name list also keeps what the list file said of an entry: its title (shown as
+// the row's tool tip) and, for an entry that cannot be played (an address of another
+// computer), the reason, shown greyed with the reason as its tool tip.
 //
 // Every routine runs on the user-interface thread; a file is open only inside one call.
 #include <cstddef>
@@ -20,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/ListReader.h"
 
 class QString;
 
@@ -46,11 +50,17 @@ QString LineBreakLeftOutText(int count);
 // The text after the last "/" of a path; the whole text when it holds no "/".
 std::string DisplayName(const std::string& path);
 
-// Calls add once per entry of the file at path, in file order, with the path entry and the
-// display name. Both views point into the file's text, which lives only during the call: add
-// copies what it keeps. An empty path, a file that cannot be read (missing, unreadable, not a
-// regular file) and a file larger than kMaxPlaylistFileBytes call add for nothing; lines longer
-// than kMaxPlaylistLineBytes are skipped.
+// The entries of the list file at path, in file order, appended to entries; relative entries
+// are read against the file's folder, made absolute from the current folder when path is
+// relative. False (nothing appended) for an empty path, a file that cannot be read (missing,
+// unreadable, not a regular file) and a file larger than kMaxPlaylistFileBytes.
+bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entries);
+// The same, each entry handed to add as it is read.
+bool ReadPlaylistEntries(const std::string& path, const EntryFn& add);
+
+// Calls add once per entry of the file at path (as ReadPlaylistEntries gives them), with the
+// path entry and the display name. The views live only during the call: add copies what it
+// keeps.
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add);
 
@@ -80,11 +90,22 @@ bool SavePlaylist(const std::string& path, size_t count,
                   const std::function<std::string_view(size_t index)>& entryAt,
                   int* error = nullptr);
 
+// Stages the entries of the playlist file at path (ReadPlaylistEntries) in paths and names, with
+// their titles and refusals, for the lists' next Commit. False when the file could not be read.
+bool StagePlaylist(const std::string& path, EntryList& paths, EntryList& names);
+
 // Makes room in paths and names for the entries of the playlist file at path, read next.
 void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names);
 
-// Appends text as a new entry of list, keeping its exact bytes.
-void AppendEntry(EntryListView& list, std::string_view text);
+// Appends text as a new entry of list, keeping its exact bytes; title (UTF-8) becomes its tool
+// tip, and a refusal (UTF-8, the reason it cannot be played) marks it with the reason.
+void AppendEntry(EntryListView& list, std::string_view text, std::string_view title = {},
+                 std::string_view refusal = {});
+
+// The title and the refusal that entry index of list carries; empty when none (or when index
+// names no entry).
+std::string EntryTitle(const EntryListView& list, int index);
+std::string EntryRefusal(const EntryListView& list, int index);
 
 // The exact bytes of entry index of list; the empty text when index names no entry (-1 for
 // nothing selected included).

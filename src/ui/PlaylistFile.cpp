@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,28 +83,18 @@ bool ReadPlaylistText(FileCalls& calls, const std::string& path, std::string& te
   return true;
 }
 
-// Calls line for every line of text, ended by CR LF, LF or CR; a last line without an end
-// counts too.
-template <typename LineFn>
-void ForEachLine(std::string_view text, LineFn line) {
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      line(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
+// The folder relative entries of the list at path are read against: path's folder, absolute,
+// without a trailing "/" (empty for the root, so that joining gives "/name").
+std::string ListFolderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.is_relative()) {
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    folder = ec ? std::filesystem::path("/") / folder : current / folder;
   }
-  if (start < text.size()) line(text.substr(start));
-}
-
-std::string_view WithoutTrailingSpaces(std::string_view line) {
-  size_t end = line.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+  std::string text = folder.lexically_normal().native();
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
 }
 
 std::string_view NameOf(std::string_view path) {
@@ -246,19 +238,26 @@ Replace WriteAndReplace(FileCalls& calls, const std::string& target, const Split
 
 std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
 
+bool ReadPlaylistEntries(const std::string& path, const EntryFn& add) {
+  if (path.empty()) return false;
+  std::string text;
+  if (!ReadPlaylistText(*platform::fileCalls(), path, text)) return false;
+  ParseList(text, ListFormatOf(path), ListFolderOf(path), add);
+  return true;
+}
+
+bool ReadPlaylistEntries(const std::string& path, std::vector<ListEntry>& entries) {
+  return ReadPlaylistEntries(path,
+                             [&](ListEntry& entry) { entries.push_back(std::move(entry)); });
+}
+
 bool HoldsLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
-  if (path.empty()) return;
-  std::string text;
-  if (!ReadPlaylistText(*platform::fileCalls(), path, text)) return;
-  ForEachLine(text, [&](std::string_view line) {
-    if (line.size() > kMaxPlaylistLineBytes) return;
-    add(WithoutTrailingSpaces(line), NameOf(line));
-  });
+  ReadPlaylistEntries(path, [&](ListEntry& entry) { add(entry.path, entry.name); });
 }
 
 void LoadPlaylist(const std::string& path, std::vector<std::string>& pathList,

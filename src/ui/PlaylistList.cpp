@@ -1,6 +1,7 @@
 // The list box forms of the playlist routines.
 #include <sys/stat.h>
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -8,6 +9,13 @@
 #include "ui/Playlist.h"
 
 namespace melvora {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
 
 void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& names) {
   // The entries of a file are never longer than its text; one too large to read gets nothing.
@@ -19,22 +27,40 @@ void ReserveForPlaylist(const std::string& path, EntryList& paths, EntryList& na
   names.Reserve(size_t(st.st_size));
 }
 
-void AppendEntry(EntryListView& list, std::string_view text) { list.Entries().Append(text); }
+void AppendEntry(EntryListView& list, std::string_view text, std::string_view title,
+                 std::string_view refusal) {
+  EntryList& entries = list.Entries();
+  entries.Stage(text, title, FromUtf8(refusal));
+  entries.Commit();
+}
 
 std::string EntryText(const EntryListView& list, int index) {
   return std::string(list.Entries().Text(index));
+}
+
+std::string EntryTitle(const EntryListView& list, int index) {
+  return std::string(list.Entries().TitleOf(index));
+}
+
+std::string EntryRefusal(const EntryListView& list, int index) {
+  const QByteArray reason = list.Entries().MarkOf(index).toUtf8();
+  return std::string(reason.constData(), size_t(reason.size()));
 }
 
 void LoadPlaylist(const std::string& path, EntryListView& pathList, EntryListView& nameList) {
   EntryList& paths = pathList.Entries();
   EntryList& names = nameList.Entries();
   ReserveForPlaylist(path, paths, names);
-  ReadPlaylist(path, [&](std::string_view entry, std::string_view name) {
-    paths.Stage(entry);
-    names.Stage(name);
-  });
+  StagePlaylist(path, paths, names);
   paths.Commit();
   names.Commit();
+}
+
+bool StagePlaylist(const std::string& path, EntryList& paths, EntryList& names) {
+  return ReadPlaylistEntries(path, [&](ListEntry& entry) {
+    paths.Stage(entry.path);
+    names.Stage(entry.name, entry.title, FromUtf8(entry.refusal));
+  });
 }
 
 QString LineBreakLeftOutText(int count) {

@@ -30,6 +30,11 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool tip a list shows for row.
+QString ToolTipOf(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0).data(Qt::ToolTipRole).toString();
+}
 using testing::Entries;
 using testing::Texts;
 
@@ -154,7 +159,9 @@ TEST_F(AddFiles, ControlsStandAtTheirPlacesWithTheirCaptionsFontsAndColours) {
     }
   }
   EXPECT_TRUE(w.LstOrg().isHidden());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi"));
+  EXPECT_EQ(w.File1().Pattern(),
+            QStringLiteral("*.mp3;*.mp2;*.mp1;*.wma;*.wav;*.wmv;*.avi;*.ogg;*.oga;*.opus;*.flac;"
+                           "*.m4a;*.aac;*.mka;*.webm;*.mkv;*.mp4"));
 
   // The designed faces resolve to their installed metric-compatible families.
   const struct {
@@ -290,7 +297,7 @@ TEST_F(AddFiles, CarregaOpensThePlaylistsFolderAndAddingAllExpandsEveryPlaylistI
   adiciona& w = Window();
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.isModal());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u"));
+  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u;*.m3u8;*.pls;*.xspf"));
   EXPECT_EQ(w.File1().Path(), lists_);
   EXPECT_EQ(Entries(w.File1()), (Texts{"A.M3U", "b.m3u", "c.m3u"}));
   EXPECT_EQ(w.Dir1().Path(), music_);  // the folder list stays where it was
@@ -319,7 +326,7 @@ TEST_F(AddFiles, CarregaWithoutAPlaylistsFolderStillShowsTheWindowInPlaylistMode
   Press("carrega_lista");
   adiciona& w = Window();
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u"));
+  EXPECT_EQ(w.File1().Pattern(), QStringLiteral("*.m3u;*.m3u8;*.pls;*.xspf"));
   EXPECT_EQ(w.File1().Path(), music_);
   EXPECT_EQ(w.File1().count(), 0);
 }
@@ -344,6 +351,33 @@ TEST_F(AddFiles, HandOverAppendsEveryCollectedEntryToThePlayerEvenWithNoneSelect
   EXPECT_TRUE(Window().isVisible());
   EXPECT_EQ(Window().LstOrg().count(), 0);
   EXPECT_EQ(Window().LstFiles().count(), 0);
+}
+
+TEST_F(AddFiles, CarregaListsEveryListFormAndHandsOverTheirTitles) {
+  Write(music_ + "/e.flac", "x");
+  Write(lists_ + "/d.pls", "[playlist]\r\nFile1=../music/e.flac\r\nTitle1=Faixa E\r\n");
+  Write(lists_ + "/e.XSPF", "<playlist><trackList><track><location>../music/A.MP3</location>"
+                            "<title>Faixa A</title></track></trackList></playlist>");
+  Write(lists_ + "/f.m3u8", "#EXTM3U\n#EXTINF:2,Faixa C\nhttp://radio.example/c\n");
+  Press("carrega_lista");
+  adiciona& w = Window();
+  EXPECT_EQ(Entries(w.File1()), (Texts{"A.M3U", "b.m3u", "c.m3u", "d.pls", "e.XSPF", "f.m3u8"}));
+  for (int row : {3, 4, 5}) DoubleClickFile(w, row);
+  ClickButton(w, "arquivos_sel");
+  EXPECT_EQ(Entries(Player().Lst()),
+            (Texts{"/m/first.mp3", music_ + "/e.flac", music_ + "/A.MP3", "http://radio.example/c"}));
+  EXPECT_EQ(Entries(Player().LstPlay()), (Texts{"first.mp3", "e.flac", "A.MP3", "c"}));
+  EXPECT_EQ(Player().EntryTitle(1), "Faixa E");
+  EXPECT_EQ(Player().EntryTitle(2), "Faixa A");
+  EXPECT_EQ(ToolTipOf(Player().LstPlay(), 2), QStringLiteral("Faixa A"));
+  // The address came over refused, its reason shown.
+  EXPECT_EQ(Player().EntryTitle(3), "Faixa C");
+  EXPECT_FALSE(EntryRefusal(Player().LstPlay(), 3).empty());
+  EXPECT_EQ(ToolTipOf(Player().LstPlay(), 3).toStdString(), EntryRefusal(Player().LstPlay(), 3));
+
+  // "Carregar" lists the added media kinds.
+  Press("carrega");
+  EXPECT_EQ(Entries(Window().File1()), (Texts{"A.MP3", "b.Wav", "c.mp3", "e.flac"}));
 }
 
 TEST_F(AddFiles, AnEmptyHandOverOnlyClosesAndCancelDropsWhatWasCollected) {

@@ -25,6 +25,11 @@ namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool tip a list shows for row.
+QString ToolTipOf(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0).data(Qt::ToolTipRole).toString();
+}
 using testing::Entries;
 using testing::Texts;
 
@@ -128,6 +133,74 @@ TEST_F(Drop, PathsNamedFromTheCurrentFolderBecomeFullPaths) {
             (Texts{"/m/first.mp3", root_ + "/album/c.mp3", "/p/x.mp3", "/p/y.mp3"}));
 }
 
+// Every kind the engine plays, and the lists other players write, come in by drop; what does
+// not is said once, with how many and why.
+TEST_F(Drop, TheAddedKindsAndListsComeInAndWhatIsLeftOutIsSaidOnce) {
+  fs::create_directories(root_ + "/more");
+  for (const char* name : {"a.flac", "b.OPUS", "c.mkv", "more/d.ogg", "more/e.m4a",
+                           "more/cover.jpg", "more/f.webm", "notes.doc"})
+    Write(name, "x");
+  Write("radio.pls", "[playlist]\nFile1=a.flac\nTitle1=Faixa A\nFile2=http://radio.example/x\n");
+  Write("l.xspf", "<playlist><trackList><track><location>more/d.ogg</location>"
+                  "<title>Dê</title></track></trackList></playlist>");
+  std::vector<QString> said;
+  player_->SetMessageBoxHook([&](QMessageBox& box) { said.push_back(box.text()); });
+  ASSERT_TRUE(DropOnPlaylist({Url("a.flac"), Url("b.OPUS"), Url("readme.txt"), Url("c.mkv"),
+                              Url("more"), Url("radio.pls"), Url("l.xspf"), Url("gone.aac"),
+                              Url("notes.doc")}));
+  EXPECT_EQ(Entries(player_->Lst()),
+            (Texts{"/m/first.mp3", root_ + "/a.flac", root_ + "/b.OPUS", root_ + "/c.mkv",
+                   root_ + "/more/d.ogg", root_ + "/more/e.m4a", root_ + "/more/f.webm",
+                   root_ + "/a.flac", "http://radio.example/x", root_ + "/more/d.ogg"}));
+  EXPECT_EQ(Entries(player_->LstPlay()),
+            (Texts{"first.mp3", "a.flac", "b.OPUS", "c.mkv", "d.ogg", "e.m4a", "f.webm", "a.flac",
+                   "x", "d.ogg"}));
+  // The lists' titles go with their entries; the address is greyed with its reason.
+  EXPECT_EQ(EntryTitle(player_->LstPlay(), 7), "Faixa A");
+  EXPECT_EQ(player_->EntryTitle(9), "Dê");
+  EXPECT_EQ(ToolTipOf(player_->LstPlay(), 7), QStringLiteral("Faixa A"));
+  EXPECT_EQ(EntryTitle(player_->LstPlay(), 1), "");
+  EXPECT_FALSE(EntryRefusal(player_->LstPlay(), 8).empty());
+  EXPECT_EQ(ToolTipOf(player_->LstPlay(), 8).toStdString(), EntryRefusal(player_->LstPlay(), 8));
+  EXPECT_TRUE(EntryRefusal(player_->LstPlay(), 7).empty());
+  // One message for the three left out (the folder's picture is no loss), with the reasons.
+  ASSERT_EQ(said.size(), 1u);
+  const QString text = said.front();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("3 itens não foram adicionados"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("2 não são arquivos de áudio, de vídeo ou listas")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("readme.txt"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1 não foi encontrado (gone.aac)"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("cover"))) << text.toStdString();
+
+  // A drop that leaves nothing out says nothing.
+  ASSERT_TRUE(DropOnPlaylist({Url("a.flac")}));
+  EXPECT_EQ(said.size(), 1u);
+
+  // Played, the address keeps its reason (this media service answers every command).
+  const std::string reason = EntryRefusal(player_->LstPlay(), 8);
+  player_->SelectIndex(8);
+  player_->Transport().PlayAction(0);
+  EXPECT_EQ(EntryRefusal(player_->LstPlay(), 8), reason);
+}
+
+TEST_F(Drop, TheCommandLineTakesTheAddedKindsAndListsNamedFromAnotherFolder) {
+  fs::create_directories(root_ + "/lists");
+  fs::create_directories(root_ + "/work");
+  Write("a.flac", "x");
+  Write("lists/mix.m3u", "#EXTM3U\r\n#EXTINF:4,Um\r\n../a.flac\r\n..\\one.mp3\r\n");
+  Write("lists/mix.pls", "[playlist]\r\nFile1=../Two.WAV\r\n");
+  const fs::path previous = fs::current_path();
+  fs::current_path(root_ + "/work");
+  const int added = player_->AddPaths({"../a.flac", "../lists/mix.m3u", "../lists/mix.pls"});
+  fs::current_path(previous);
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(Entries(player_->Lst()), (Texts{"/m/first.mp3", root_ + "/a.flac", root_ + "/a.flac",
+                                            root_ + "/one.mp3", root_ + "/Two.WAV"}));
+  EXPECT_EQ(player_->EntryTitle(2), "Um");
+  EXPECT_EQ(player_->EntryTitle(3), "");
+}
+
 TEST_F(Drop, FilesWhoseNamesHoldALineBreakAreLeftOutAndCounted) {
   Write("cr\r.mp3", "x");
   Write("album/lf\n.mp3", "x");
@@ -138,8 +211,10 @@ TEST_F(Drop, FilesWhoseNamesHoldALineBreakAreLeftOutAndCounted) {
             (Texts{"/m/first.mp3", root_ + "/one.mp3", root_ + "/album/a.wma",
                    root_ + "/album/B.Mp3", root_ + "/album/c.mp3"}));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], LineBreakLeftOutText(2));
-  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("2 arquivos foram deixados de fora")));
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("2 itens não foram adicionados")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("2 têm quebras de linha no nome")))
+      << messages[0].toStdString();
   // Saved and read again, the list is the one shown: nothing split.
   const std::string saved = root_ + "/saved.m3u";
   ASSERT_TRUE(SavePlaylist(saved, player_->Lst()));

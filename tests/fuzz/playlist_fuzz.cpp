@@ -1,13 +1,19 @@
-// Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file. It is
-// loaded, the entries are saved to another file and that file is loaded again. Checks:
+// Fuzz target: the playlist reader and writer. An input is the bytes of a playlist file, read as
+// PLS when it starts with "[", XSPF when it starts with "<", else M3U (the file keeps every
+// byte). It is loaded, the entries are saved to another file and that file is loaded again.
+// Checks:
 //  - both loads give as many display names as path entries;
-//  - no path entry holds a line end or ends in a space, and each display name is the text
-//    after the path's last "/" (the first load's names may keep trailing spaces);
-//  - the second load gives exactly the entries of the first, and names made from them;
+//  - no path entry holds a line end or starts with a space or a tab; each is absolute,
+//    or an address the reader refused; each display name is the text after the path's last
+//    "/" (a refused address ending in "/" shows whole);
+//  - the second load gives exactly the entries of the first, and names made from them; only a
+//    path ending in spaces or tabs (a decoded address) whose file is not there comes back
+//    without them, as every line is trimmed;
 //  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
 //  - nothing longer than the reader's limits is kept: no entry or name above
-//    kMaxPlaylistLineBytes, and the same bytes in a file grown past kMaxPlaylistFileBytes (a
-//    sparse tail, so the run stays cheap) give no entry at all.
+//    kMaxPlaylistLineBytes (also once joined to the list's folder), and the same bytes in a
+//    file grown past kMaxPlaylistFileBytes (a sparse tail, so the run stays cheap) give no
+//    entry at all.
 #include <unistd.h>
 
 #include <cstdint>
@@ -28,7 +34,8 @@ using melvora::fuzz::ReadAll;
 
 const melvora::fuzz::TempFolder& Folder() {
   static const melvora::fuzz::TempFolder folder("playlist",
-                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u"});
+                                                {"in.m3u", "out.m3u", "again.m3u", "big.m3u",
+                                                 "in.pls", "in.xspf"});
   return folder;
 }
 
@@ -47,24 +54,30 @@ std::string Entry(const std::vector<std::string>& list, std::size_t i) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string& in = Folder().file(0);
+  const char first = size == 0 ? '\0' : char(data[0]);
+  const std::string& in = Folder().file(first == '[' ? 4 : first == '<' ? 5 : 0);
   const std::string& out = Folder().file(1);
   const std::string& again = Folder().file(2);
   WriteAll(in, data, size);
 
+  std::vector<melvora::ListEntry> read;
+  FUZZ_CHECK(melvora::ReadPlaylistEntries(in, read), "the input could not be read");
   std::vector<std::string> paths, names;
   LoadPlaylist(in, paths, names);
-  FUZZ_CHECK(paths.size() == names.size(), "first load");
+  FUZZ_CHECK(paths.size() == names.size() && paths.size() == read.size(), "first load");
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
-    FUZZ_CHECK(p.size() <= melvora::kMaxPlaylistLineBytes &&
+    FUZZ_CHECK(p == read[i].path && names[i] == read[i].name, Entry(paths, i) + " read twice");
+    FUZZ_CHECK(!p.empty() && p.size() <= melvora::kMaxPlaylistLineBytes &&
                    names[i].size() <= melvora::kMaxPlaylistLineBytes,
-               Entry(paths, i) + " is longer than a line may be");
+               Entry(paths, i) + " is empty or longer than a line may be");
     FUZZ_CHECK(p.find_first_of("\r\n") == std::string::npos, Entry(paths, i) + " holds a line end");
-    FUZZ_CHECK(p.empty() || p.back() != ' ', Entry(paths, i) + " ends in a space");
+    // Only a decoded file address may end in a space or a tab (a file may be named so).
+    FUZZ_CHECK(p.front() != ' ' && p.front() != '\t', Entry(paths, i) + " starts with a space");
+    const bool refused = !read[i].refusal.empty();
+    FUZZ_CHECK(p.front() == '/' || refused, Entry(paths, i) + " is neither a path nor refused");
     const std::string shown = DisplayName(p);
-    FUZZ_CHECK(names[i].compare(0, shown.size(), shown) == 0 &&
-                   names[i].find_first_not_of(' ', shown.size()) == std::string::npos,
+    FUZZ_CHECK(names[i] == shown || (refused && shown.empty() && names[i] == p),
                Entry(paths, i) + ": its name is not the text after its last slash");
   }
 
@@ -76,8 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                 " entries, read back " +
                                                 std::to_string(paths2.size()));
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    FUZZ_CHECK(paths2[i] == paths[i], Entry(paths, i) + " read back differently");
-    FUZZ_CHECK(names2[i] == DisplayName(paths[i]),
+    const std::string& p = paths[i];
+    const std::string trimmed = p.substr(0, p.find_last_not_of(" \t") + 1);
+    FUZZ_CHECK(paths2[i] == p || (paths2[i] == trimmed && ::access(p.c_str(), F_OK) != 0),
+               Entry(paths, i) + " read back differently");
+    FUZZ_CHECK(names2[i] == DisplayName(paths2[i]) || names2[i] == paths2[i],
                Entry(paths, i) + ": name read back differently");
   }
 

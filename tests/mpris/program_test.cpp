@@ -61,5 +61,58 @@ TEST(Program, OpensItsFileAnswersTheDesktopAndQuitsAsSairDoes) {
   EXPECT_EQ(saved.readAll(), QFile::encodeName(tone) + "\r\n");
 }
 
+// Started from another folder with a FLAC file and a list that names it relatively with a title:
+// both join the playlist as full paths, the first plays, and the desktop sees the list's title.
+TEST(Program, StartedElsewhereWithAFlacAndAListPlaysThemWithTheListsTitle) {
+  ASSERT_NE(std::getenv("MELVORA_PRIVATE_BUS"), nullptr)
+      << "run on a private bus: dbus-run-session -- mpris_program_test";
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  ASSERT_TRUE(bus.isConnected());
+  QTemporaryDir folder;
+  const QDir root(folder.path());
+  const QString program = root.filePath(QStringLiteral("melvora"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(MELVORA_APP), program));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("media")) && root.mkpath(QStringLiteral("lists")) &&
+              root.mkpath(QStringLiteral("work")));
+  const QString flac = root.filePath(QStringLiteral("media/tone.flac"));
+  ASSERT_TRUE(QFile::copy(
+      QDir(QString::fromLocal8Bit(std::getenv("MELVORA_FIXTURES"))).filePath(QStringLiteral("media/tone.flac")),
+      flac));
+  QFile list(root.filePath(QStringLiteral("lists/tom.m3u")));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:3,Tom de teste\r\n..\\media\\tone.flac\r\n");
+  list.close();
+
+  QProcess melvora;
+  melvora.setProcessChannelMode(QProcess::ForwardedChannels);
+  melvora.setWorkingDirectory(root.filePath(QStringLiteral("work")));
+  melvora.start(program, {QStringLiteral("../lists/tom.m3u"), QStringLiteral("../media/tone.flac")});
+  ASSERT_TRUE(melvora.waitForStarted());
+  auto title = [&] {
+    const QVariantMap metadata =
+        testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
+    return metadata.value(QStringLiteral("xesam:title")).toString();
+  };
+  auto status = [&] {
+    return testing::PlayerProperty(bus, kName, kPath, QStringLiteral("PlaybackStatus")).toString();
+  };
+  EXPECT_TRUE(testing::RunUntil([&] { return status() == QStringLiteral("Playing"); }, 20000))
+      << "status " << status().toStdString();
+  EXPECT_EQ(title(), QStringLiteral("Tom de teste"));
+
+  const QDBusMessage quit = testing::CallAndWait(
+      bus, QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.mpris.MediaPlayer2"),
+                                          QStringLiteral("Quit")));
+  EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+  if (!melvora.waitForFinished(20000)) {
+    melvora.kill();
+    melvora.waitForFinished();
+    FAIL() << "the program did not end";
+  }
+  QFile saved(root.filePath(QStringLiteral("musica.m3u")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QFile::encodeName(flac) + "\r\n" + QFile::encodeName(flac) + "\r\n");
+}
+
 }  // namespace
 }  // namespace melvora

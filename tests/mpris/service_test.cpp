@@ -373,6 +373,18 @@ TEST_F(Mpris, PlayPauseAndPreviousMapToTheButtons) {
   EXPECT_EQ(W().SelectedIndex(), 0);
 }
 
+TEST_F(Mpris, TheTitleTheListGaveAnEntryIsItsTrackTitle) {
+  service_.reset();  // before the window it refers to
+  Start("#EXTM3U\r\n#EXTINF:205,Artista - Faixa\r\n/m/a.mp3\r\n/m/b.mp3\r\n");
+  service_ = MprisService::Attach(W());
+  ASSERT_NE(service_, nullptr);
+  PlayEntry(0);
+  EXPECT_EQ(Title(Metadata()), QStringLiteral("Artista - Faixa"));
+  EXPECT_EQ(W().LstPlay().model()->index(0, 0).data().toString(), QStringLiteral("a.mp3"));  // the row keeps its name
+  PlayEntry(1);
+  EXPECT_EQ(Title(Metadata()), QStringLiteral("b.mp3"));  // no title: the file's name
+}
+
 TEST_F(Mpris, PositionIsTheLastTicksInMicroseconds) {
   PlayEntry(0);
   engine_->advance(1500);

@@ -71,5 +71,40 @@ TEST(EntryList, RemovalKeepsTheOthersAndMarksFollowTheirEntries) {
   EXPECT_TRUE(list.MarkOf(0).isEmpty());
 }
 
+TEST(EntryList, TitlesAndStagedMarksFollowTheirEntriesAndShowAsToolTips) {
+  EntryList list;
+  list.Append("/m/a.mp3");
+  list.Stage("/m/b.mp3", "Bravo");
+  list.Stage("http://r.example/c", "Charlie", QStringLiteral("só arquivos locais"));
+  list.Stage("/m/d.mp3");
+  EXPECT_EQ(list.TitleOf(1), "");  // nothing staged is seen before the commit
+  list.Commit();
+  auto tip = [&](int row) { return list.index(row, 0).data(Qt::ToolTipRole).toString(); };
+  EXPECT_EQ(list.TitleOf(1), "Bravo");
+  EXPECT_EQ(tip(1), QStringLiteral("Bravo"));
+  EXPECT_EQ(list.MarkOf(2), QStringLiteral("só arquivos locais"));
+  EXPECT_EQ(tip(2), QStringLiteral("só arquivos locais"));  // the reason before the title
+  EXPECT_TRUE(list.index(2, 0).data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(list.TitleOf(3), "");
+  EXPECT_TRUE(tip(3).isEmpty());
+
+  list.Remove(0);
+  EXPECT_EQ(list.TitleOf(0), "Bravo");
+  EXPECT_EQ(list.TitleOf(1), "Charlie");
+  EXPECT_EQ(list.MarkOf(1), QStringLiteral("só arquivos locais"));
+
+  // Another list takes them along (the add-files window handing its entries over).
+  EntryList player;
+  player.Append("/m/first.mp3");
+  player.Append(list);
+  EXPECT_EQ(player.TitleOf(1), "Bravo");
+  EXPECT_EQ(player.TitleOf(2), "Charlie");
+  EXPECT_EQ(player.MarkOf(2), QStringLiteral("só arquivos locais"));
+  EXPECT_EQ(player.MarkOf(3), QString());
+  player.Clear();
+  player.Append("/m/x.mp3");
+  EXPECT_EQ(player.TitleOf(0), "");
+}
+
 }  // namespace
 }  // namespace melvora

@@ -53,7 +53,10 @@ class PlaylistFiles : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(PlaylistFiles, ReadsEveryLineAsAnEntry) {
+TEST_F(PlaylistFiles, ReadsEveryLineEnding) {
+  // What the lines say (comments, titles, relative entries, addresses) is the list reader's
+  // table; these are the ends of lines and the bytes of paths.
+  const std::string here = dir_.path().toStdString();
   const struct {
     const char* what;
     std::string bytes;
@@ -67,29 +70,16 @@ TEST_F(PlaylistFiles, ReadsEveryLineAsAnEntry) {
        "/m/a.mp3\r\n/m/b.wav",
        {"/m/a.mp3", "/m/b.wav"},
        {"a.mp3", "b.wav"}},
-      {"LF then CR is two ends", "/m/a\n\r/m/b", {"/m/a", "", "/m/b"}, {"a", "", "b"}},
-      {"blank line",
-       "/m/a.mp3\r\n\r\n/m/b.wav\r\n",
-       {"/m/a.mp3", "", "/m/b.wav"},
-       {"a.mp3", "", "b.wav"}},
-      {"only an end", "\r\n", {""}, {""}},
+      {"LF then CR is two ends, the blank line between skipped", "/m/a\n\r/m/b", {"/m/a", "/m/b"},
+       {"a", "b"}},
+      {"only ends", "\r\n\n\r", {}, {}},
       {"empty file", "", {}, {}},
-      {"# line is an entry",
-       "#EXTM3U\r\n/m/a.mp3\r\n",
-       {"#EXTM3U", "/m/a.mp3"},
-       {"#EXTM3U", "a.mp3"}},
-      {"# line with a slash", "# see /m/notes\r\n", {"# see /m/notes"}, {"notes"}},
-      {"trailing spaces", "/m/a.mp3  \r\n", {"/m/a.mp3"}, {"a.mp3  "}},
-      {"only spaces", "   \r\n", {""}, {"   "}},
-      {"leading spaces and tabs stay", "  /m/a.mp3\t \r\n", {"  /m/a.mp3\t"}, {"a.mp3\t "}},
-      {"no separator after separators",
-       "/m/a.mp3\r\nsong.mp3\r\n",
-       {"/m/a.mp3", "song.mp3"},
-       {"a.mp3", "song.mp3"}},
-      {"backslash is no separator",
-       "C:\\Music\\x.mp3\r\n",
-       {"C:\\Music\\x.mp3"},
-       {"C:\\Music\\x.mp3"}},
+      {"trailing spaces", "/m/a.mp3  \r\n", {"/m/a.mp3"}, {"a.mp3"}},
+      {"only spaces", "   \r\n", {}, {}},
+      {"a bare name is beside the list", "/m/a.mp3\r\nsong.mp3\r\n",
+       {"/m/a.mp3", here + "/song.mp3"}, {"a.mp3", "song.mp3"}},
+      {"a backslash in an absolute path is part of a name", "/m/a\\b.mp3\r\n", {"/m/a\\b.mp3"},
+       {"a\\b.mp3"}},
       {"path ending in a separator", "/m/dir/\r\n", {"/m/dir/"}, {""}},
       {"bytes kept as they are",
        std::string("/m/\xE7\x00z.mp3\n", 11),
@@ -125,7 +115,7 @@ TEST_F(PlaylistFiles, ALineLongerThanAPathIsNoEntry) {
                                      "/m/b.mp3 \n" + tooLong),
                paths, names);
   EXPECT_EQ(paths, (Lines{"/m/a.mp3", longest, "/m/b.mp3"}));
-  EXPECT_EQ(names, (Lines{"a.mp3", longest.substr(3), "b.mp3 "}));
+  EXPECT_EQ(names, (Lines{"a.mp3", longest.substr(3), "b.mp3"}));
 }
 
 TEST_F(PlaylistFiles, AFileLargerThanTheLimitIsRefusedWhole) {
@@ -159,10 +149,13 @@ TEST_F(PlaylistFiles, LoadingAppendsSoTwiceDoubles) {
 }
 
 TEST_F(PlaylistFiles, SaveWritesCrLfLinesAndRoundTrips) {
-  const Lines list{"/m/a.mp3", "", "#x", "  /m/sp ace.wav", std::string("/m/\xE7.mp3", 8)};
+  // What the player's list holds: full paths in the file system's bytes, and addresses refused.
+  const Lines list{"/m/a.mp3", "/m/#x", "/m/sp ace.wav", std::string("/m/\xE7.mp3", 8),
+                   "http://radio.example/live"};
   const std::string file = Path("p.m3u");
   SavePlaylist(file, list);
-  EXPECT_EQ(Read(file), std::string("/m/a.mp3\r\n\r\n#x\r\n  /m/sp ace.wav\r\n/m/\xE7.mp3\r\n"));
+  EXPECT_EQ(Read(file), std::string("/m/a.mp3\r\n/m/#x\r\n/m/sp ace.wav\r\n/m/\xE7.mp3\r\n"
+                                    "http://radio.example/live\r\n"));
   Lines paths, names;
   LoadPlaylist(file, paths, names);
   EXPECT_EQ(paths, list);
