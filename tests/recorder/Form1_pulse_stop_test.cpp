@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/wave_format.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "support/tone_player.h"
 
 namespace melvora {
@@ -15,14 +15,11 @@ namespace {
 using testing::RecorderFixture;
 using testing::TonePlayer;
 
-class RecorderPulse : public RecorderFixture {
+class RecorderPulse : public testing::RealServerFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
+    UseRealServer();
   }
 };
 
