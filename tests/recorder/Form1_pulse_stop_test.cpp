@@ -12,16 +12,8 @@
 namespace melvora {
 namespace {
 
-using testing::RecorderFixture;
+using testing::RecorderPulse;
 using testing::TonePlayer;
-
-class RecorderPulse : public testing::RealServerFixture {
- protected:
-  void SetUp() override {
-    RecorderFixture::SetUp();
-    UseRealServer();
-  }
-};
 
 // A 2 s take from the server, stopped a while after a block arrived, so that a good part of
 // a buffer is filling at the press: the file holds, beyond the blocks the window had when the

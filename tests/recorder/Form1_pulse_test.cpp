@@ -16,16 +16,8 @@
 namespace melvora {
 namespace {
 
-using testing::RecorderFixture;
+using testing::RecorderPulse;
 using testing::TonePlayer;
-
-class RecorderPulse : public testing::RealServerFixture {
- protected:
-  void SetUp() override {
-    RecorderFixture::SetUp();
-    UseRealServer();
-  }
-};
 
 TEST_F(RecorderPulse, AToneIntoTheNullSinkIsRecordedFromItsMonitor) {
   MELVORA_NEED_PULSE();

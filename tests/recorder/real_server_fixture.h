@@ -44,4 +44,13 @@ class RealServerFixture : public RecorderFixture {
   std::vector<std::string> scopeBoxes;
 };
 
+// The recorder on the server the environment's PULSE_SERVER names (the suite's test server).
+class RecorderPulse : public RealServerFixture {
+ protected:
+  void SetUp() override {
+    RecorderFixture::SetUp();
+    UseRealServer();
+  }
+};
+
 }  // namespace melvora::testing
