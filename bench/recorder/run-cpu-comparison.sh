@@ -18,28 +18,22 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/bench-program.sh" bench/recorder/recorder_cpu_bench "$@"
 . "$(dirname "$0")/../support/display.sh"
+. "$(dirname "$0")/../support/sound-server.sh"
 seconds=${2:-60}
 rounds=${3:-1}
-for c in sox parec pacat pactl python3; do
-  command -v "$c" >/dev/null || { echo "$c is not installed" >&2; exit 2; }
-done
+bench_need sox parec pacat pactl python3
 
 work=$(mktemp -d /tmp/melvora-recbench.XXXXXX)
 tone_pid=""
-own_server=""
 cleanup() {
   [ -n "$tone_pid" ] && kill -- "-$tone_pid" 2>/dev/null || true
   bench_display_stop
-  [ -n "$own_server" ] && "$root/scripts/pulse-test-server.sh" stop "$work/pulse" || true
+  bench_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-if ! pactl info >/dev/null 2>&1; then
-  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$work/pulse")
-  export PULSE_SERVER
-  own_server=1
-fi
-pactl list short sinks | grep -q melvora_null || { echo "the server has no melvora_null sink" >&2; exit 2; }
+bench_server_start "$work/pulse"
+bench_need_null_sink
 
 bench_display_start
 

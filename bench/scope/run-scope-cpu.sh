@@ -15,25 +15,21 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/bench-program.sh" bench/scope/scope_cpu_bench "$@"
 . "$(dirname "$0")/../support/display.sh"
+. "$(dirname "$0")/../support/sound-server.sh"
 rounds=${2:-3}
 
 work=$(mktemp -d /tmp/melvora-scope-bench.XXXXXX)
 module=""
 primer=""
-own_server=""
 cleanup() {
   [ -n "$primer" ] && kill "$primer" 2>/dev/null || true
   [ -n "$module" ] && pactl unload-module "$module" || true
   bench_display_stop
-  [ -n "$own_server" ] && "$root/scripts/pulse-test-server.sh" stop "$work/pulse" || true
+  bench_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-if ! pactl info >/dev/null 2>&1; then
-  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$work/pulse")
-  export PULSE_SERVER
-  own_server=1
-fi
+bench_server_start "$work/pulse"
 bench_display_start
 module=$(pactl load-module module-sine sink=melvora_null frequency=1000)
 parec --raw --latency-msec=20 -d melvora_null.monitor >"$work/primer.raw" 2>/dev/null &

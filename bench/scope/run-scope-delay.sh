@@ -16,27 +16,21 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/bench-program.sh" bench/scope/scope_delay_bench "$@"
 . "$(dirname "$0")/../support/display.sh"
+. "$(dirname "$0")/../support/sound-server.sh"
 shift $(( $# > 0 ? 1 : 0 ))
 points=("$@")
 [ ${#points[@]} -gt 0 ] || points=(60 600)
-for c in parec pactl python3; do
-  command -v "$c" >/dev/null || { echo "$c is not installed" >&2; exit 2; }
-done
+bench_need parec pactl python3
 
 work=$(mktemp -d /tmp/melvora-scope-delay.XXXXXX)
-own_server=""
 cleanup() {
   bench_display_stop
-  [ -n "$own_server" ] && "$root/scripts/pulse-test-server.sh" stop "$work/pulse" || true
+  bench_server_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-if ! pactl info >/dev/null 2>&1; then
-  PULSE_SERVER=$("$root/scripts/pulse-test-server.sh" start "$work/pulse")
-  export PULSE_SERVER
-  own_server=1
-fi
-pactl list short sinks | grep -q melvora_null || { echo "the server has no melvora_null sink" >&2; exit 2; }
+bench_server_start "$work/pulse"
+bench_need_null_sink
 bench_display_start
 x_display=$DISPLAY
 

@@ -27,31 +27,18 @@
 
 #include "scope/Base.h"
 #include "support/cpu_seconds.h"
+#include "support/scope_window.h"
 #include "support/wakeups.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  const QString device = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral("Monitor of Melvora_Null");
+  const QString device = melvora::bench::ScopeDeviceArgument(argc, argv);
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
 
-  melvora::Base::SetMessageBoxHook([](QMessageBox::Icon, const QString& title,
-                                      const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-  });
+  melvora::bench::ScopeMessagesToStderr();
   melvora::Base window;
-  if (window.LoadFailed()) return 1;
-  const int position = window.DevicesBox().findText(device);
-  if (position < 0) {
-    std::fprintf(stderr, "no capture device \"%s\"\n", qPrintable(device));
-    return 1;
-  }
-  window.DevicesBox().setCurrentIndex(position);
-  window.show();
-  if (const char* v = std::getenv("MELVORA_SCOPE_OFFSCREEN"); v && std::string(v) == "1")
-    window.Flicker().click();
-  app.processEvents();
+  if (!melvora::bench::ShowScopeOn(window, device)) return 1;
 
   // The measurement starts with the capture, after the load and the first layout.
   const double cpuBefore = melvora::bench::ProcessCpuSeconds();

@@ -18,6 +18,31 @@ namespace {
 const QString kName = QStringLiteral("org.mpris.MediaPlayer2.melvora");
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
+QString PlaybackStatus(const QDBusConnection& bus) {
+  return testing::PlayerProperty(bus, kName, kPath, QStringLiteral("PlaybackStatus")).toString();
+}
+
+// The program says on the bus within 20 s that it plays.
+void ExpectPlaying(const QDBusConnection& bus) {
+  EXPECT_TRUE(testing::RunUntil(
+      [&] { return PlaybackStatus(bus) == QStringLiteral("Playing"); }, 20000))
+      << "status " << PlaybackStatus(bus).toStdString();
+}
+
+// The desktop's "Quit", answered, and the program ended by it; a fatal failure (the program
+// killed) when it does not end within 20 s.
+void QuitFromTheDesktop(const QDBusConnection& bus, QProcess& melvora) {
+  const QDBusMessage quit = testing::CallAndWait(
+      bus, QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.mpris.MediaPlayer2"),
+                                          QStringLiteral("Quit")));
+  EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+  if (!melvora.waitForFinished(20000)) {
+    melvora.kill();
+    melvora.waitForFinished();
+    FAIL() << "the program did not end";
+  }
+}
+
 TEST(Program, OpensItsFileAnswersTheDesktopAndQuitsAsSairDoes) {
   ASSERT_NE(std::getenv("MELVORA_PRIVATE_BUS"), nullptr)
       << "run on a private bus: dbus-run-session -- mpris_program_test";
@@ -36,24 +61,12 @@ TEST(Program, OpensItsFileAnswersTheDesktopAndQuitsAsSairDoes) {
   melvora.start(program, {tone});
   ASSERT_TRUE(melvora.waitForStarted());
 
-  auto status = [&] {
-    return testing::PlayerProperty(bus, kName, kPath, QStringLiteral("PlaybackStatus")).toString();
-  };
-  EXPECT_TRUE(testing::RunUntil([&] { return status() == QStringLiteral("Playing"); }, 20000))
-      << "status " << status().toStdString();
+  ExpectPlaying(bus);
   const QVariantMap metadata =
       testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
   EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("tone.wav"));
 
-  const QDBusMessage quit = testing::CallAndWait(
-      bus, QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.mpris.MediaPlayer2"),
-                                          QStringLiteral("Quit")));
-  EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
-  if (!melvora.waitForFinished(20000)) {
-    melvora.kill();
-    melvora.waitForFinished();
-    FAIL() << "the program did not end";
-  }
+  ASSERT_NO_FATAL_FAILURE(QuitFromTheDesktop(bus, melvora));
   EXPECT_EQ(melvora.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(melvora.exitCode(), 0);
   QFile saved(folder.filePath(QStringLiteral("musica.m3u")));
@@ -93,22 +106,10 @@ TEST(Program, StartedElsewhereWithAFlacAndAListPlaysThemWithTheListsTitle) {
         testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
     return metadata.value(QStringLiteral("xesam:title")).toString();
   };
-  auto status = [&] {
-    return testing::PlayerProperty(bus, kName, kPath, QStringLiteral("PlaybackStatus")).toString();
-  };
-  EXPECT_TRUE(testing::RunUntil([&] { return status() == QStringLiteral("Playing"); }, 20000))
-      << "status " << status().toStdString();
+  ExpectPlaying(bus);
   EXPECT_EQ(title(), QStringLiteral("Tom de teste"));
 
-  const QDBusMessage quit = testing::CallAndWait(
-      bus, QDBusMessage::createMethodCall(kName, kPath, QStringLiteral("org.mpris.MediaPlayer2"),
-                                          QStringLiteral("Quit")));
-  EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
-  if (!melvora.waitForFinished(20000)) {
-    melvora.kill();
-    melvora.waitForFinished();
-    FAIL() << "the program did not end";
-  }
+  ASSERT_NO_FATAL_FAILURE(QuitFromTheDesktop(bus, melvora));
   QFile saved(root.filePath(QStringLiteral("musica.m3u")));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QFile::encodeName(flac) + "\r\n" + QFile::encodeName(flac) + "\r\n");

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "platform/pulse/pulse_connection.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "scope/Base.h"
 #include "support/stuck_sound_server.h"
 
@@ -18,15 +18,11 @@ using testing::HeaderMatchesLength;
 using testing::ReadBytes;
 using testing::RecorderFixture;
 
-class RecorderFrozenServer : public RecorderFixture {
+class RecorderFrozenServer : public testing::RealServerFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    if (!server.address().empty()) setenv("PULSE_SERVER", server.address().c_str(), 1);
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
+    UseRealServer(server.address());
     // A server of an earlier test that stopped answering may leave the connection resting for
     // a few seconds (the program does not ask a silent server again at once); this test's own
     // server is asked once that rest is over.

@@ -6,25 +6,14 @@
 #include <cstdio>
 
 #include "platform/core/wave_format.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "support/tone_player.h"
 
 namespace melvora {
 namespace {
 
-using testing::RecorderFixture;
+using testing::RecorderPulse;
 using testing::TonePlayer;
-
-class RecorderPulse : public RecorderFixture {
- protected:
-  void SetUp() override {
-    RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
-  }
-};
 
 // A 2 s take from the server, stopped a while after a block arrived, so that a good part of
 // a buffer is filling at the press: the file holds, beyond the blocks the window had when the

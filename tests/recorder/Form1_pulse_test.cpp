@@ -10,25 +10,14 @@
 #include <thread>
 
 #include "platform/core/wave_format.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "support/tone_player.h"
 
 namespace melvora {
 namespace {
 
-using testing::RecorderFixture;
+using testing::RecorderPulse;
 using testing::TonePlayer;
-
-class RecorderPulse : public RecorderFixture {
- protected:
-  void SetUp() override {
-    RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
-  }
-};
 
 TEST_F(RecorderPulse, AToneIntoTheNullSinkIsRecordedFromItsMonitor) {
   MELVORA_NEED_PULSE();

@@ -25,7 +25,18 @@ using testing::PcmData;
 using testing::ReadBytes;
 using testing::RecorderFixture;
 
-class RecordingRoad : public RecorderFixture {};
+class RecordingRoad : public RecorderFixture {
+ protected:
+  // A recording started onto "full.wav" whose first block then finds the disk full.
+  void RecordOntoADiskThatFills(testing::FailingFiles& files) {
+    ChooseDevice(0);
+    SetFile(dir.file("full.wav"));
+    Press("cmdDo");
+    ASSERT_TRUE(RecordingNow());
+    files->full = true;
+    FeedBlocks(1, [](int) { return int16_t(1); });
+  }
+};
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -299,12 +310,7 @@ TEST_F(RecordingRoad, TheDisplaysFollowTheLastBlock) {
 
 TEST_F(RecordingRoad, AFullDiskStopsTheRecordingWithItsMessage) {
   testing::FailingFiles files;
-  ChooseDevice(0);
-  SetFile(dir.file("full.wav"));
-  Press("cmdDo");
-  ASSERT_TRUE(RecordingNow());
-  files->full = true;
-  FeedBlocks(1, [](int) { return int16_t(1); });
+  ASSERT_NO_FATAL_FAILURE(RecordOntoADiskThatFills(files));
   EXPECT_FALSE(RecordingNow());
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Inicia gravação");
@@ -365,12 +371,7 @@ TEST_F(RecordingRoad, ARecordingRestartedFromItsWriteErrorMessageGetsTheBlocksTh
     SetFile(path);
     Press("cmdDo");
   });
-  ChooseDevice(0);
-  SetFile(dir.file("full.wav"));
-  Press("cmdDo");
-  ASSERT_TRUE(RecordingNow());
-  files->full = true;
-  FeedBlocks(1, [](int) { return int16_t(1); });
+  ASSERT_NO_FATAL_FAILURE(RecordOntoADiskThatFills(files));
   EXPECT_EQ(boxes, std::vector<std::string>{"Write error (no disk space left?)!"});
   ASSERT_TRUE(RecordingNow());
   EXPECT_EQ(Child<QPushButton>("cmdDo")->text(), "Pára gravação");
@@ -580,15 +581,7 @@ TEST_F(RecordingRoad, At48000MonoEachBlockOf10667TenthsOfAMsRoundsUp) {
 TEST_F(RecordingRoad, AtRatesBelowABufferPerSecondEveryBlockReachesTheFile) {
   // 4000 Hz mono: the engine's 10240-byte buffer is more than the encoder takes in one call
   // (one second, 8000 bytes), so each block is handed over in two pieces.
-  platform::SetFormatChooserHook([](platform::FormatChooserDialog& d) {
-    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
-    for (int i = 0; i < d.formatList()->count(); ++i) {
-      d.formatList()->setCurrentIndex(i);
-      const platform::WAVEFORMATEX f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
-      if (f.nSamplesPerSec == 4000 && f.nChannels == 1 && f.wBitsPerSample == 16) break;
-    }
-    d.okButton()->click();
-  });
+  AnswerChooserWithPcm16(4000, 1);
   ChooseDevice(0);
   Child<QComboBox>("cboSamplerate")->lineEdit()->setText("4000");
   Child<QCheckBox>("chkStereo")->click();

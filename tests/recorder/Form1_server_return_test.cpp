@@ -16,38 +16,28 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "player/PlayerWindow.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "scope/Base.h"
 #include "support/stuck_sound_server.h"
 
 namespace melvora {
 namespace {
 
-class ServerReturn : public testing::RecorderFixture {
+class ServerReturn : public testing::RealServerFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    if (!server.address().empty()) setenv("PULSE_SERVER", server.address().c_str(), 1);
+    // No server when the program starts: the address stays, the server comes back on it.
     server.Kill();
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
-    platform::MpvEngineOptions options;
-    options.audioDrivers = "pulse";
-    platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>(options));
-    Base::SetMessageBoxHook([this](QMessageBox::Icon, const QString&, const QString& text) {
-      scopeBoxes.push_back(text.toStdString());
-    });
+    UseRealServer(server.address());
+    UseMediaAndScope();
   }
   void TearDown() override {
-    Base::SetMessageBoxHook(nullptr);
-    platform::setMediaEngine(nullptr);
+    EndMediaAndScope();
     RecorderFixture::TearDown();
   }
 
   testing::PrivateSoundServer server;
-  std::vector<std::string> scopeBoxes;
 };
 
 TEST_F(ServerReturn, EverythingPlaysListsAndCapturesOnceTheServerRuns) {

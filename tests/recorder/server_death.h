@@ -15,7 +15,7 @@
 
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "scope/Base.h"
 #include "support/stuck_sound_server.h"
 #include "support/watchdog.h"
@@ -44,28 +44,18 @@ class StallMeter {
   qint64 longest_ = 0;
 };
 
-class ServerDeath : public RecorderFixture {
+class ServerDeath : public RealServerFixture {
  protected:
   explicit ServerDeath(bool sharedMemory) : server(sharedMemory) {}
 
   void SetUp() override {
     RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    if (!server.address().empty()) setenv("PULSE_SERVER", server.address().c_str(), 1);
-    platform::setWaveInBackend(nullptr);  // the real server
-    platform::setMixerBackend(nullptr);
-    platform::MpvEngineOptions options;
-    options.audioDrivers = "pulse";
-    platform::setMediaEngine(std::make_shared<platform::MpvMediaEngine>(options));
-    Base::SetMessageBoxHook([this](QMessageBox::Icon, const QString&, const QString& text) {
-      scopeBoxes.push_back(text.toStdString());
-    });
+    UseRealServer(server.address());
+    UseMediaAndScope();
   }
   void TearDown() override {
     scope.reset();
-    Base::SetMessageBoxHook(nullptr);
-    platform::setMediaEngine(nullptr);
+    EndMediaAndScope();
     RecorderFixture::TearDown();
   }
 
@@ -158,7 +148,6 @@ class ServerDeath : public RecorderFixture {
 
   PrivateSoundServer server;
   std::unique_ptr<Base> scope;
-  std::vector<std::string> scopeBoxes;
 };
 
 }  // namespace melvora::testing

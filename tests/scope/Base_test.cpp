@@ -296,6 +296,15 @@ TEST_F(Scope, DesligaEndsCaptureAfterTheBlockInProgress) {
   ASSERT_TRUE(Feed(Flat(128, 128)));
 }
 
+// Installed as an event filter on a box: calls onPaint before each paint of it reaches the box.
+struct PaintProbe : QObject {
+  std::function<void()> onPaint;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) onPaint();
+    return false;
+  }
+};
+
 // Blocks 0, 1, ... n - 1 of a burst, each flat at its own level on both channels.
 Bytes Burst(int n, int firstLevel) {
   Bytes all;
@@ -315,13 +324,7 @@ TEST_F(Scope, BlocksThatPiledUpAreAllTakenAtOnceAndOnlyTheNewestIsDrawn) {
   Base& w = Show();
   // The level each paint of the left box shows at column 40 (-1 for a cleared box).
   std::vector<int> shown;
-  struct Probe : QObject {
-    std::function<void()> onPaint;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) onPaint();
-      return false;
-    }
-  } probe;
+  PaintProbe probe;
   probe.onPaint = [&] {
     const std::vector<int> rows = PenRows(w.Scope(0), 40);
     shown.push_back(rows.empty() ? -1 : rows.front());
@@ -434,13 +437,7 @@ TEST_F(Scope, AjustarClearsBothTracesAndTheNextBlockIsDrawnInTheNewMode) {
   Base& w = Show();
   // What each paint of the left box shows: the number of pen pixels.
   std::vector<int> shown;
-  struct Probe : QObject {
-    std::function<void()> onPaint;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) onPaint();
-      return false;
-    }
-  } probe;
+  PaintProbe probe;
   probe.onPaint = [&] { shown.push_back(PenPixels(w.Scope(0))); };
   w.Scope(0).installEventFilter(&probe);
 
