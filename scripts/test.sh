@@ -34,8 +34,11 @@ python3 "$root/scripts/check-layers.py" --graph "$root/build/layers/targets.dot"
 pipewire_leg() {
   if command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null; then
     # pulseaudio_modules: tests that load PulseAudio's own test modules, absent from pipewire-pulse.
-    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server -LE pulseaudio_modules \
+    # sine_purity: tests of every sample of the sine source, which sox feeds through a pipe on
+    # PipeWire: they run alone, after the others, so that nothing starves sox.
+    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server -LE 'pulseaudio_modules|sine_purity' \
                  --output-on-failure -j"$jobs")
+    (cd "$1" && MELVORA_SOUND_SERVER=pipewire ctest -L real_server -L sine_purity --output-on-failure)
   fi
 }
 pipewire_leg "$root/build"
