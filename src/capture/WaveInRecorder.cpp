@@ -31,6 +31,8 @@ int32_t WaveInRecorder::DeviceCount() const { return static_cast<int32_t>(waveIn
 
 bool WaveInRecorder::DevicesAnswered() const { return waveInDevicesAnswered(); }
 
+bool WaveInRecorder::ServiceReachable() const { return waveInServiceReachable(); }
+
 std::string WaveInRecorder::DeviceName(int32_t index) const {
   WAVEINCAPSA caps{};
   waveInGetDevCapsA(static_cast<std::uintptr_t>(static_cast<UINT>(index)), &caps, sizeof caps);

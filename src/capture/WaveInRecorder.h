@@ -58,6 +58,9 @@ class WaveInRecorder {
   // answered: without an answer (no sound server, or one that does not answer in time) a
   // count of 0 or an empty name says nothing about the devices.
   bool DevicesAnswered() const;
+  // Whether the last DeviceCount found a capture service at all (a sound server to connect
+  // to), as against none running.
+  bool ServiceReachable() const;
   std::string DeviceName(int32_t index) const;
   bool SelectDevice(int32_t index);
   // What tells the device at index apart while it exists (empty for an unknown index): the

@@ -138,6 +138,8 @@ class Form1 : public QWidget {
 
   // Handlers.
   void cboDev_Click();
+  // Says in the device list's place whether a sound server for capture is reachable.
+  void ShowCaptureService();
   void cboRecLine_Click();
   void VolumeUpdate();
   // lblVolPer from the slider: its value as a whole percentage of the range.

@@ -2,13 +2,16 @@
 // filled at load, then kept in step with the devices the sound server offers. Sources come and
 // go while the window is open (a headset plugged in, a virtual sink loaded or unloaded); the
 // list follows within kDevicesMs and keeps the user's choice while that device exists, so its
-// line list and volume stay as they were.
+// line list and volume stay as they were. With no sound server for capture reachable at all
+// the empty list says why in its own place (its placeholder and tooltip), not in a box that
+// each tick would raise again; the text goes once a server is reached.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
 
 #include "recorder/Form1.h"
+#include "ui/CaptureServerText.h"
 
 namespace melvora {
 namespace {
@@ -45,7 +48,19 @@ void Form1::ShowDevices(std::vector<ListedDevice> devices, int32_t current) {
   listed_ = std::move(devices);
 }
 
-void Form1::ListDevices() { ShowDevices(ReadDevices(), -1); }
+void Form1::ListDevices() {
+  ShowDevices(ReadDevices(), -1);
+  ShowCaptureService();
+}
+
+void Form1::ShowCaptureService() {
+  // Read after a device count: it tells whether that count reached a server at all.
+  const QString text =
+      clsRecorder_->ServiceReachable() ? QString() : QString::fromUtf8(kNoCaptureServerText);
+  if (cboDev_->placeholderText() == text) return;
+  cboDev_->setPlaceholderText(text);
+  cboDev_->setToolTip(text);
+}
 
 void Form1::ListMixerLines() {
   const int32_t count = clsRecorder_->MixerLineCount();
@@ -76,6 +91,7 @@ void Form1::DevicesTick() {
   // left to the engine's device-lost path.
   if (clsRecorder_->IsRecording()) return;
   std::vector<ListedDevice> now = ReadDevices();
+  ShowCaptureService();
   // A server that does not answer (stopped, busy, gone) says nothing about its devices: the
   // list and the choice stay as they are until it answers again. Only an answer without the
   // chosen device clears the choice. Asked at once, so a silent server costs the tick one

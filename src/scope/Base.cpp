@@ -16,6 +16,7 @@
 
 #include "platform/drawing/picture_box.h"
 #include "scope/MinMaxProc.h"
+#include "ui/CaptureServerText.h"
 
 namespace melvora {
 
@@ -176,9 +177,11 @@ void Base::InitDevices() {
     // A sound server that did not answer has told nothing about the devices: it is not
     // claimed that there are none.
     const bool answered = waveInDevicesAnswered();
+    const bool reachable = waveInServiceReachable();
     Message(nullptr, QMessageBox::Critical,
-            answered ? QStringLiteral("Voce não tem dispositivo de audio!")
-                     : QStringLiteral("O servidor de som não responde! Tente de novo em instantes."));
+            answered     ? QStringLiteral("Voce não tem dispositivo de audio!")
+            : !reachable ? QString::fromUtf8(kNoCaptureServerText)
+                         : QStringLiteral("O servidor de som não responde! Tente de novo em instantes."));
     // Only this window closes: the player's playlist and a running recording are not ours to
     // end.
     loadFailed_ = true;

@@ -12,7 +12,9 @@
 //    and waits for its owner to destroy it. Nothing else of the program is touched. When the
 //    sound server did not answer (none running, or one stopped or busy) the message says that
 //    instead, "O servidor de som não responde! Tente de novo em instantes.", and the window
-//    closes the same way; the next opening asks the server again.
+//    closes the same way; the next opening asks the server again. When no server can be
+//    reached at all (none running, nothing listening at its address) it says so and names
+//    the package to install (ui/CaptureServerText.h).
 //  - Capture is a loop of blocks driven by a poll timer on the user-interface thread, which
 //    never waits: one block is queued, each tick looks at its done mark, and takes every block
 //    that is full, queueing the next one after each; of those taken in one tick only the

@@ -1,5 +1,5 @@
 // No sound server when the program starts, then the server comes: the player tells once that
-// an entry plays without sound, the oscilloscope says that the server does not answer; once
+// an entry plays without sound, the oscilloscope says that no capture server is reachable; once
 // the server runs (a private one of this test, started late on the address the program was
 // given), the player plays with sound, the recorder lists the server's devices and the
 // oscilloscope captures, all without starting anything anew.
@@ -18,6 +18,7 @@
 #include "player/PlayerWindow.h"
 #include "real_server_fixture.h"
 #include "scope/Base.h"
+#include "ui/CaptureServerText.h"
 #include "support/stuck_sound_server.h"
 
 namespace melvora {
@@ -67,8 +68,7 @@ TEST_F(ServerReturn, EverythingPlaysListsAndCapturesOnceTheServerRuns) {
   Open();
   EXPECT_EQ(Child<QComboBox>("cboDev")->count(), 0);
   EXPECT_TRUE(std::make_unique<Base>()->LoadFailed());
-  EXPECT_EQ(scopeBoxes,
-            std::vector<std::string>{"O servidor de som não responde! Tente de novo em instantes."});
+  EXPECT_EQ(scopeBoxes, std::vector<std::string>{kNoCaptureServerText});
 
   // The server comes.
   ASSERT_TRUE(server.Start());

@@ -13,6 +13,7 @@ using Clock = std::chrono::steady_clock;
 std::mutex g_mutex;
 std::shared_ptr<PulseConnection> g_connection;  // guarded by g_mutex
 Clock::time_point g_quietUntil;                 // guarded by g_mutex
+bool g_unreachable = false;                     // guarded by g_mutex
 
 void contextState(pa_context*, void* userdata) {
   pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
@@ -39,14 +40,25 @@ std::shared_ptr<PulseConnection> PulseConnection::Get() {
     if (g_connection->Good()) return g_connection;
   }
   g_connection.reset();
+  // Resting after a server that did not answer: it is still one that did not answer.
   if (Clock::now() < g_quietUntil) return nullptr;
   std::shared_ptr<PulseConnection> c(new PulseConnection());
   if (!c->connect()) {
+    // A connection that failed before its deadline found nobody to talk to: nothing listens
+    // at the address, or the server refused. One that ran out of time reached a server that
+    // is frozen or busy.
+    g_unreachable = !c->broken_;
     if (c->broken_) g_quietUntil = Clock::now() + std::chrono::milliseconds(kPulseRetryAfterMs);
     return nullptr;
   }
+  g_unreachable = false;
   g_connection = c;
   return c;
+}
+
+bool PulseConnection::Unreachable() {
+  std::lock_guard lock(g_mutex);
+  return g_unreachable;
 }
 
 bool PulseConnection::connect() {

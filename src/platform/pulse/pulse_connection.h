@@ -45,6 +45,10 @@ class PulseConnection {
  public:
   // The live connection, or nullptr when no server is reachable.
   static std::shared_ptr<PulseConnection> Get();
+  // Whether the last attempt to connect found no server at all (no socket, connection
+  // refused), as against one that took the connection but did not answer in time. False
+  // while a connection is live. Any thread.
+  static bool Unreachable();
   ~PulseConnection();
   PulseConnection(const PulseConnection&) = delete;
   PulseConnection& operator=(const PulseConnection&) = delete;

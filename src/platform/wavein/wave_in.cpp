@@ -84,6 +84,8 @@ UINT waveInGetNumDevs() { return waveInBackend()->DeviceCount(); }
 
 bool waveInDevicesAnswered() { return waveInBackend()->DevicesAnswered(); }
 
+bool waveInServiceReachable() { return waveInBackend()->ServiceReachable(); }
+
 std::string waveInDeviceIdentity(UINT deviceId) {
   return waveInBackend()->DeviceIdentity(deviceId);
 }

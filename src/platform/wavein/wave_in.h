@@ -116,6 +116,11 @@ std::string waveInDeviceIdentity(UINT deviceId);
 // time: a count of 0 then means "not known", not "no devices". User-interface thread.
 bool waveInDevicesAnswered();
 
+// Whether the last waveInGetNumDevs found a capture service at all: false when none is
+// running (nothing listens at the sound server's address), as against one that is frozen or
+// busy, which is reached but does not answer. User-interface thread.
+bool waveInServiceReachable();
+
 // dwFlags read with the ordering the backend thread writes it with (dwBytesRecorded is
 // valid once WHDR_DONE is seen).
 DWORD WaveHeaderFlags(const WAVEHDR& header);

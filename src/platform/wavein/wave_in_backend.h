@@ -35,6 +35,9 @@ class WaveInBackend {
   // service was reached (no sound server) or it did not answer in time, so that a count of 0
   // or an unknown index then says nothing about the devices.
   virtual bool DevicesAnswered() const { return true; }
+  // Whether the last DeviceCount() reached a service at all: false when there is none to
+  // connect to (no sound server for capture running), as against one that does not answer.
+  virtual bool ServiceReachable() const { return true; }
   // device is an index below DeviceCount() or WAVE_MAPPER; format is already checked as PCM
   // with 8 or 16 bits and 1 or 2 channels. The stream writes into queue.
   virtual MMRESULT Open(UINT device, const WAVEFORMATEX& format,

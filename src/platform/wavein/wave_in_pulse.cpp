@@ -295,10 +295,12 @@ class PulseWaveIn : public WaveInBackend {
     const std::optional<std::vector<PulseSource>> sources =
         c ? c->TrySources() : std::optional<std::vector<PulseSource>>();
     answered_ = sources.has_value();
+    reachable_ = c || !PulseConnection::Unreachable();
     return sources ? static_cast<UINT>(sources->size()) : 0;
   }
 
   bool DevicesAnswered() const override { return answered_; }
+  bool ServiceReachable() const override { return reachable_; }
 
   bool DeviceCaps(UINT index, WAVEINCAPSA& caps) override {
     const std::optional<PulseSource> source = sourceAt(index);
@@ -351,6 +353,7 @@ class PulseWaveIn : public WaveInBackend {
   }
 
   bool answered_ = true;  // user-interface thread: the last query got the server's answer
+  bool reachable_ = true;  // user-interface thread: the last count found a server to ask
 };
 
 }  // namespace
