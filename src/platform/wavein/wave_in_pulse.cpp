@@ -102,12 +102,12 @@ class PulseStream : public WaveInStream {
     const std::size_t hold = pa_usec_to_bytes(kHoldUsec, &ss);
     if (const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_))
       holdBytes_ = std::min<std::size_t>(hold, got->maxlength);
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
-    frameBytes_ = pa_frame_size(spec);
+    const pa_sample_spec* granted = pa_stream_get_sample_spec(stream_);
+    frameBytes_ = pa_frame_size(granted);
     queueFrameBytes_ = f.nBlockAlign;
-    sampleBytes_ = static_cast<int>(pa_sample_size(spec));
-    headroom_ = pa_usec_to_bytes(kHeadroomUsec, spec);
-    clock_ = CaptureClock(spec->rate);
+    sampleBytes_ = static_cast<int>(pa_sample_size(granted));
+    headroom_ = pa_usec_to_bytes(kHeadroomUsec, granted);
+    clock_ = CaptureClock(granted->rate);
     return MMSYSERR_NOERROR;
   }
 
