@@ -97,8 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                Entry(paths, i) + ": name read back differently");
   }
 
+  // A path that ends in a space or a tab (a decoded file address) is read back trimmed when no
+  // such file exists, so the second save may differ from the first there; from then on the list
+  // is stable: what the second save wrote reads back as the entries it was given.
   FUZZ_CHECK(SavePlaylist(again, paths2), "second save failed");
-  FUZZ_CHECK(ReadAll(again) == ReadAll(out), "the same entries saved twice gave different files");
+  if (paths2 == paths)
+    FUZZ_CHECK(ReadAll(again) == ReadAll(out), "the same entries saved twice gave different files");
+  std::vector<std::string> paths3, names3;
+  LoadPlaylist(again, paths3, names3);
+  FUZZ_CHECK(paths3 == paths2, "a list read back and saved again did not read back the same");
 
   const std::string& big = Folder().file(3);
   WriteAll(big, data, size);
