@@ -102,6 +102,9 @@ class PrivateSoundServer {
 
   // The PULSE_SERVER value; empty when the server did not start.
   const std::string& address() const { return address_; }
+  // The server's runtime folder; on PipeWire also the folder of PipeWire's own socket, which
+  // outlives a killed pipewire-pulse (PIPEWIRE_RUNTIME_DIR).
+  const std::string& folder() const { return dir_; }
   // Returns once the server is stopped: the signal is delivered asynchronously, and a request
   // sent before it takes effect would still be answered.
   void Freeze() {

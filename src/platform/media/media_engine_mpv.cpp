@@ -80,6 +80,8 @@ class MpvPlayback : public MediaPlayback {
     // The player says when it has something new (an event, a changed property), from its own
     // threads, so a query that finds nothing new makes no call into it.
     mpv_set_wakeup_callback(handle_.get(), &News::Raise, &news_);
+    // Asked for only from here: the reconfigurations of the open itself are over.
+    mpv_request_event(handle_.get(), MPV_EVENT_AUDIO_RECONFIG, 1);
     if (!answering) markStuck();
     observe(0);
   }
@@ -119,6 +121,9 @@ class MpvPlayback : public MediaPlayback {
   MCIERROR play(int64_t untilMs) override {
     update();
     if (!ready_) return MCIERR_DEVICE_NOT_READY;
+    // An output lost while halted: the player has moved on by itself. Put back before the pause
+    // is lifted, so that none of the later sound is heard first.
+    if (heldAt_ && resumeAt_ && !seekEngine(*heldAt_)) return failure();
     untilMs_ = std::clamp<int64_t>(untilMs, 0, lengthMs_);
     // The clock may have moved past the stop point since the caller looked: stop there.
     if (positionMs() >= untilMs_) return stopAt(untilMs_);
@@ -181,6 +186,18 @@ class MpvPlayback : public MediaPlayback {
       }
     }
     if (!ready_ || !playing_) return;
+    if (resumeAt_) {
+      // Before the end is looked at: a player that took up at its end has reported that end.
+      // Tried once: a player that refuses the seek plays on from where it is.
+      const int64_t at = *resumeAt_;
+      resumeAt_.reset();
+      if (at < untilMs_) {
+        // One that took up at its end has also paused itself there (keep-open).
+        if (!seekEngine(at) || !setFlag("pause", false)) return;
+        startedAt_ = at;
+        return;
+      }
+    }
     if (eofReached_) {
       // keep-open: at the end of the file the player has paused itself on its last frame, once
       // its sound output has played out what it held; at the stop point it stands silent as at
@@ -211,9 +228,10 @@ class MpvPlayback : public MediaPlayback {
         if (ev.reply_userdata / kObservedKinds != generation_) return;  // from before a seek
         const auto* p = static_cast<const mpv_event_property*>(ev.data);
         const uint64_t kind = ev.reply_userdata % kObservedKinds;
-        if (kind == kTimePos && p->format == MPV_FORMAT_DOUBLE)
+        if (kind == kTimePos && p->format == MPV_FORMAT_DOUBLE) {
           enginePositionMs_ = toMs(*static_cast<const double*>(p->data));
-        else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
+          positionReportedAt_ = Clock::now();
+        } else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
           eofReached_ = *static_cast<const int*>(p->data) != 0;
         else if (kind == kSoundOutput)
           outputLostAt_ = p->format == MPV_FORMAT_NONE
@@ -223,6 +241,11 @@ class MpvPlayback : public MediaPlayback {
       }
       case MPV_EVENT_PLAYBACK_RESTART:
         restarted_ = true;
+        return;
+      // The sound output changed: after the open, only because it failed and the player opened
+      // another (or the silent one). One during a seek of this side's is that seek's new output.
+      case MPV_EVENT_AUDIO_RECONFIG:
+        if (!seeking_ && !resumeAt_) resumeAt_ = heardMs();
         return;
       // With keep-open the file stays loaded at its end; an end-file means the player has lost
       // it (decoder failure). The player shuts down only when the user closed its window: its
@@ -256,7 +279,22 @@ class MpvPlayback : public MediaPlayback {
                          MPV_FORMAT_STRING);
     outputLostAt_.reset();
     enginePositionMs_ = ms;
+    positionReportedAt_ = Clock::now();
     eofReached_ = false;
+  }
+
+  // Where the sound stands now: where it was held, or, while it plays, the last report moved on
+  // by the time since (kept within the play: never before its start nor past the file). Taken
+  // when the sound output fails (its server ended): the player opens another one at once, but
+  // takes up on it where its decoding had got to, up to a second past the sound last heard,
+  // which for a short entry is its end. Position reports come every 50 ms or so, and are taken
+  // in at every query (each 10 ms while the player's window plays), so the estimate is within
+  // a few tens of milliseconds.
+  int64_t heardMs() const {
+    if (heldAt_ || !playing_) return heldAt_.value_or(enginePositionMs_);
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Clock::now() - positionReportedAt_);
+    return std::clamp<int64_t>(enginePositionMs_ + since.count(), startedAt_, lengthMs_);
   }
 
   // Stands the device at its stop point: the engine is put back there (it may have run a little
@@ -290,10 +328,14 @@ class MpvPlayback : public MediaPlayback {
     const std::string target = secondsText(ms);
     std::array<const char*, 4> cmd{"seek", target.c_str(), "absolute+exact", nullptr};
     restarted_ = false;
+    seeking_ = true;
     const bool sent = request(
         [&](uint64_t reply) { return mpv_command_async(handle_.get(), reply, cmd.data()); });
+    if (sent) waitForSeek();
+    seeking_ = false;
     if (!sent) return false;
-    waitForSeek();
+    // Wherever the player had moved to by itself, it is now at ms.
+    resumeAt_.reset();
     observe(ms);
     return true;
   }
@@ -363,7 +405,14 @@ class MpvPlayback : public MediaPlayback {
   // The player's last reports, of the current generation.
   uint64_t generation_ = 0;
   int64_t enginePositionMs_ = 0;
+  // When the last position report was taken in.
+  Clock::time_point positionReportedAt_ = Clock::now();
   bool eofReached_ = false;
+  // Where the sound stood when the player's output failed (heardMs), until the player is put
+  // back there (seekEngine): at once while it plays, before the next play while halted.
+  std::optional<int64_t> resumeAt_;
+  // Set while seekEngine waits for its seek.
+  bool seeking_ = false;
   // Since when the player has had no sound output (the current generation's report).
   std::optional<Clock::time_point> outputLostAt_;
   bool playing_ = false;
