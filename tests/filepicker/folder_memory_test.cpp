@@ -15,32 +15,12 @@
 #include "filepicker/FolderList.h"
 #include "filepicker/FolderMemory.h"
 #include "filepicker/adiciona.h"
+#include "support/scoped_env.h"
 
 namespace melvora {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one scope.
-class Env {
- public:
-  Env(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Env() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  Env(const Env&) = delete;
-  Env& operator=(const Env&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class Folders : public ::testing::Test {
  protected:
@@ -64,16 +44,16 @@ class Folders : public ::testing::Test {
 };
 
 TEST_F(Folders, TheMusicFolderIsTheUsersOneThenHome) {
-  Env home("HOME", Top("home"));
-  Env config("XDG_CONFIG_HOME", Top("config"));
+  testing::ScopedEnv home("HOME", Top("home"));
+  testing::ScopedEnv config("XDG_CONFIG_HOME", Top("config"));
   EXPECT_EQ(FolderMemory::MusicFolder(), Top("home/Músicas"));
   fs::remove_all(Top("home/Músicas"));
   EXPECT_EQ(FolderMemory::MusicFolder(), Top("home"));
 }
 
 TEST_F(Folders, EachModeOpensWhereTheUserLastWasAcrossRuns) {
-  Env home("HOME", Top("home"));
-  Env config("XDG_CONFIG_HOME", Top("config"));
+  testing::ScopedEnv home("HOME", Top("home"));
+  testing::ScopedEnv config("XDG_CONFIG_HOME", Top("config"));
   {
     auto w = Load();  // nothing remembered: the music folder
     EXPECT_EQ(w->Dir1().Path(), Top("home/Músicas"));

@@ -10,34 +10,11 @@
 #include "player/entry_texts.h"
 #include "player/player_fixture.h"
 #include "support/readonly_folder.h"
+#include "support/scoped_env.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
 namespace {
-
-// Sets an environment variable for one scope (unset when value is null).
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvironmentValue() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  EnvironmentValue(const EnvironmentValue&) = delete;
-  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 using testing::Entries;
 
@@ -54,8 +31,8 @@ TEST(ListsHome, TheDataFolderFollowsTheDesktopsRules) {
       {nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
-    EnvironmentValue dataHome("XDG_DATA_HOME", c.dataHome);
-    EnvironmentValue home("HOME", c.home);
+    testing::ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+    testing::ScopedEnv home("HOME", c.home);
     EXPECT_EQ(UserDataFolder(), c.folder) << (c.dataHome ? c.dataHome : "(unset)");
   }
 }
@@ -71,7 +48,7 @@ TEST(ListsHome, TheBuildMarkerAndTheInstalledLayoutDecide) {
     std::ofstream(prefix + "/share/applications/melvora.desktop") << "[Desktop Entry]\n";
   };
   const std::string dataHome = top + "/data";
-  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+  testing::ScopedEnv env("XDG_DATA_HOME", dataHome.c_str());
 
   // An installation under a prefix the user can write (cmake --install --prefix ~/.local).
   installLayout(top + "/local");
@@ -107,7 +84,7 @@ TEST_F(ListsHomeWindow, AnInstalledCopyKeepsItsListsInTheUsersDataFolder) {
   ReadOnlyFolder program(Folder() + "/usr-share", {{"musica.m3u", installed}});
   if (!program.ready()) GTEST_SKIP() << "cannot make a read-only folder here";
   const std::string dataHome = Folder() + "/data";
-  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+  testing::ScopedEnv env("XDG_DATA_HOME", dataHome.c_str());
 
   auto player = std::make_unique<PlayerWindow>(Folder() + "/usr-share", Channel());
   EXPECT_EQ(player->ListsFolder(), Data());
@@ -135,7 +112,7 @@ TEST_F(ListsHomeWindow, AnInstalledCopyKeepsItsListsInTheUsersDataFolder) {
 
 TEST_F(ListsHomeWindow, AWritableProgramFolderKeepsTheListsBesideTheProgram) {
   const std::string dataHome = Folder() + "/data";
-  EnvironmentValue env("XDG_DATA_HOME", dataHome.c_str());
+  testing::ScopedEnv env("XDG_DATA_HOME", dataHome.c_str());
   Start("/m/a.mp3\r\n");
   EXPECT_EQ(W().ListsFolder(), Folder());
   EXPECT_FALSE(std::filesystem::exists(dataHome));

@@ -25,6 +25,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "support/child_process.h"
+#include "support/scoped_env.h"
 #include "support/sound_server.h"
 #include "support/stuck_sound_server.h"
 #include "support/temp_folder.h"
@@ -36,27 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // What the PipeWire graph plays into the null sink, recorded by pw-record straight from the
 // graph (so it goes on when pipewire-pulse is gone) as 8000 Hz mono 16-bit into a WAV file.
@@ -157,10 +137,10 @@ TEST_P(MediaMpvServerLoss, TheEntryPlaysOnToItsEndWithoutASkip) {
   const LossCase c = GetParam();
   testing::PrivateSoundServer server;
   MELVORA_NEED_PRIVATE_PULSE(server);
-  ScopedEnv pulse("PULSE_SERVER", server.address());
+  testing::ScopedEnv pulse("PULSE_SERVER", server.address());
   // On PipeWire the daemon's own socket stays when pipewire-pulse is killed: the engine's
   // fallback, as on a desktop.
-  std::optional<ScopedEnv> pipewire;
+  std::optional<testing::ScopedEnv> pipewire;
   std::optional<GraphRecorder> heard;
   if (testing::OnPipeWire()) {
     pipewire.emplace("PIPEWIRE_RUNTIME_DIR", server.folder());

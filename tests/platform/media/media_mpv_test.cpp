@@ -26,6 +26,7 @@
 #include "platform/media/media_control.h"
 #include "platform/media/media_engine_mpv.h"
 #include "platform/media/media_mpv_outputs.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
@@ -457,36 +458,17 @@ TEST(MediaMpvSound, PlaysToTheSoundServer) {
   setMediaEngine(nullptr);
 }
 
-// Restores an environment variable when the test ends.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // Only outputs that are there are tried: a PulseAudio server that answers comes first, a
 // socket nobody listens on, or a runtime folder without PipeWire's socket, adds nothing.
 TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
   const melvora::testing::TempFolder folder("melvora-outputs");
   ASSERT_TRUE(folder.ok());
   const std::filesystem::path& dir = folder.path();
-  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
-  ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", dir.c_str());
+  melvora::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.c_str());
+  melvora::testing::ScopedEnv pipewire("PIPEWIRE_RUNTIME_DIR", dir.c_str());
   const bool alsa = std::filesystem::exists("/dev/snd");
   {
-    ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
+    melvora::testing::ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
     const std::string list = chooseAudioOutputs();
     EXPECT_EQ(list.find("pulse"), std::string::npos) << list;
     EXPECT_EQ(list.find("pipewire"), std::string::npos) << list;
@@ -501,7 +483,7 @@ TEST(MediaMpvSound, TheOutputListNamesOnlyWhatTheSessionHas) {
 }
 
 TEST(MediaMpvSound, WithoutASoundServerTheClockRunsSilently) {
-  ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
+  melvora::testing::ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/melvora-no-server");
   MpvEngineOptions o;
   o.audioDrivers = "pulse";
   setMediaEngine(std::make_shared<MpvMediaEngine>(o));
