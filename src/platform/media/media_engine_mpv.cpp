@@ -287,9 +287,9 @@ class MpvPlayback : public MediaPlayback {
   // by the time since (kept within the play: never before its start nor past the file). Taken
   // when the sound output fails (its server ended): the player opens another one at once, but
   // takes up on it where its decoding had got to, up to a second past the sound last heard,
-  // which for a short entry is its end. Position reports come every 50 ms or so, and are taken
-  // in at every query (each 10 ms while the player's window plays), so the estimate is within
-  // a few tens of milliseconds.
+  // which for a short entry is its end. A report is taken in at the next query (every 10 ms
+  // while the player's window plays) and moved on from there, so however seldom the output
+  // reports, the estimate is off by little more than that.
   int64_t heardMs() const {
     if (heldAt_ || !playing_) return heldAt_.value_or(enginePositionMs_);
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
