@@ -2,7 +2,8 @@
 // Playlist files and the two parallel lists that hold a playlist.
 //
 // A playlist file is plain text, one full path per line, every line ended by CR LF when we write
-// it. Reading goes through the list reader (ListReader.h): comments, titles, relative entries,
+// it (a path ending in a space or a tab goes as a file address, see PlaylistLine). Reading goes
+// through the list reader (ListReader.h): comments, titles, relative entries,
 // file URIs, Windows-1252 lines and the ".pls" and ".xspf" forms other players write; every
 // line ending (CR LF, LF, CR) and a last line without one. A line too long to name a file
 // (kMaxPlaylistLineBytes) is no entry, and a file above kMaxPlaylistFileBytes gives no entry at
@@ -43,6 +44,14 @@ inline constexpr std::size_t kMaxPlaylistFileBytes = std::size_t{16} * 1024 * 10
 // it would come back as two entries, neither naming the file. Such files are left out wherever
 // files are added, and the writer refuses them.
 bool HoldsLineBreak(std::string_view text);
+
+// The line a save writes for entry, without its line end: the entry as it stands, but for a
+// path that ends in a space or a tab, which the reader would trim (other players' lists pad
+// their lines): that one goes as a file address ("file:///m/a.mp3%20"), its spaces, tabs,
+// control bytes and "%", "?" and "#" escaped, which reads back to the same bytes. Only when
+// that address would be longer than a line may be (kMaxPlaylistLineBytes) is the path written
+// as it stands, and then read back without its end spaces unless such a file is there.
+std::string PlaylistLine(std::string_view entry);
 
 // What the windows say when files were left out because their names hold a line break.
 QString LineBreakLeftOutText(int count);

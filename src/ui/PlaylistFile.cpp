@@ -255,6 +255,26 @@ bool HoldsLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+std::string PlaylistLine(std::string_view entry) {
+  const bool padded = !entry.empty() && (entry.back() == ' ' || entry.back() == '\t');
+  if (!padded || entry.front() != '/') return std::string(entry);
+  // What the reader would take for an escape, a query or a fragment, and every space, tab and
+  // control byte. Other bytes stay as they are, so a name in another script does not triple.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string line = "file://";
+  for (const char c : entry) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F || c == '%' || c == '?' || c == '#') {
+      line += '%';
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    } else {
+      line += c;
+    }
+  }
+  return line.size() <= kMaxPlaylistLineBytes ? line : std::string(entry);
+}
+
 void ReadPlaylist(const std::string& path,
                   const std::function<void(std::string_view path, std::string_view name)>& add) {
   ReadPlaylistEntries(path, [&](ListEntry& entry) { add(entry.path, entry.name); });
@@ -298,7 +318,7 @@ bool SavePlaylist(const std::string& path, size_t count,
   std::string text;
   text.reserve(size);
   for (size_t i = 0; i < count; ++i) {
-    text += entryAt(i);
+    text += PlaylistLine(entryAt(i));
     text += "\r\n";
   }
   const SplitPath parts = Split(target);

@@ -6,9 +6,10 @@
 //  - no path entry holds a line end or starts with a space or a tab; each is absolute,
 //    or an address the reader refused; each display name is the text after the path's last
 //    "/" (a refused address ending in "/" shows whole);
-//  - the second load gives exactly the entries of the first, and names made from them; only a
-//    path ending in spaces or tabs (a decoded address) whose file is not there comes back
-//    without them, as every line is trimmed;
+//  - the second load gives exactly the entries of the first, and names made from them; a path
+//    ending in spaces or tabs (a decoded address) is saved as an address and comes back whole,
+//    unless that address is too long for a line: written as it stands, it comes back without
+//    them when no such file is there;
 //  - a save replaces the file whole: saving the reloaded entries again gives the same bytes;
 //  - nothing longer than the reader's limits is kept: no entry or name above
 //    kMaxPlaylistLineBytes (also once joined to the list's folder), and the same bytes in a
@@ -91,15 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& p = paths[i];
     const std::string trimmed = p.substr(0, p.find_last_not_of(" \t") + 1);
-    FUZZ_CHECK(paths2[i] == p || (paths2[i] == trimmed && ::access(p.c_str(), F_OK) != 0),
+    FUZZ_CHECK(paths2[i] == p || (melvora::PlaylistLine(p) == p && paths2[i] == trimmed &&
+                                  ::access(p.c_str(), F_OK) != 0),
                Entry(paths, i) + " read back differently");
     FUZZ_CHECK(names2[i] == DisplayName(paths2[i]) || names2[i] == paths2[i],
                Entry(paths, i) + ": name read back differently");
   }
 
-  // A path that ends in a space or a tab (a decoded file address) is read back trimmed when no
-  // such file exists, so the second save may differ from the first there; from then on the list
-  // is stable: what the second save wrote reads back as the entries it was given.
+  // From then on the list is stable: saved again, it reads back as the entries it was given.
   FUZZ_CHECK(SavePlaylist(again, paths2), "second save failed");
   if (paths2 == paths)
     FUZZ_CHECK(ReadAll(again) == ReadAll(out), "the same entries saved twice gave different files");

@@ -150,15 +150,28 @@ TEST_F(PlaylistFiles, LoadingAppendsSoTwiceDoubles) {
 
 TEST_F(PlaylistFiles, SaveWritesCrLfLinesAndRoundTrips) {
   // What the player's list holds: full paths in the file system's bytes, and addresses refused.
+  // A path ending in a space or a tab (none of these files is there) goes as a file address.
   const Lines list{"/m/a.mp3", "/m/#x", "/m/sp ace.wav", std::string("/m/\xE7.mp3", 8),
-                   "http://radio.example/live"};
+                   "http://radio.example/live", "/m/end.mp3 ", "/m/tab\t",
+                   "/m/50% #1?\xE7 "};
   const std::string file = Path("p.m3u");
   SavePlaylist(file, list);
   EXPECT_EQ(Read(file), std::string("/m/a.mp3\r\n/m/#x\r\n/m/sp ace.wav\r\n/m/\xE7.mp3\r\n"
-                                    "http://radio.example/live\r\n"));
+                                    "http://radio.example/live\r\nfile:///m/end.mp3%20\r\n"
+                                    "file:///m/tab%09\r\nfile:///m/50%25%20%231%3F\xE7%20\r\n"));
   Lines paths, names;
   LoadPlaylist(file, paths, names);
   EXPECT_EQ(paths, list);
+}
+
+// A padded path goes as an address only while that fits a line; near the limit it is written as
+// it stands (the reader keeps its end spaces when such a file is there).
+TEST_F(PlaylistFiles, APaddedPathIsAnAddressWhileItFitsALine) {
+  const std::string fits = "/" + std::string(kMaxPlaylistLineBytes - 11, 'a') + " ";
+  const std::string tooLong = "/" + std::string(kMaxPlaylistLineBytes - 10, 'a') + " ";
+  EXPECT_EQ(PlaylistLine(fits), "file://" + fits.substr(0, fits.size() - 1) + "%20");
+  EXPECT_EQ(PlaylistLine(tooLong), tooLong);
+  EXPECT_EQ(PlaylistLine("/m/a b.mp3"), "/m/a b.mp3");
 }
 
 TEST_F(PlaylistFiles, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
