@@ -3,9 +3,9 @@
 //
 // A playlist file is plain text, one full path per line, every line ended by CR LF when we write
 // it (a path ending in a space or a tab goes as a file address, see PlaylistLine). Reading goes
-// through the list reader (ListReader.h): comments, titles, relative entries,
-// file URIs, Windows-1252 lines and the ".pls" and ".xspf" forms other players write; every
-// line ending (CR LF, LF, CR) and a last line without one. A line too long to name a file
+// through the list reader (ListReader.h): comments, titles, relative entries, file URIs,
+// Windows-1252 lines and the ".pls" and ".xspf" forms other players write; every line ending
+// (CR LF, LF, CR) and a last line without one. A line too long to name a file
 // (kMaxPlaylistLineBytes) is no entry, and a file above kMaxPlaylistFileBytes gives no entry at
 // all, so a hostile or broken file cannot stall the window or exhaust memory. The display name
 // is the text after the path's last "/". A list the program wrote reads back as it was.
