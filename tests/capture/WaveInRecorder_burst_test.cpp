@@ -15,17 +15,14 @@
 #include "platform/wavein/wave_in.h"
 #include "platform/wavein/wave_in_test_support.h"
 #include "device_by_name.h"
-#include "support/sound_server.h"
 #include "support/tone_player.h"
+#include "tone_breaks.h"
 
 using namespace melvora;
 using namespace melvora::platform;
 using namespace melvora::testing;
 
 namespace {
-
-constexpr int32_t kRate = 44100;
-constexpr double kTone = 440;
 
 struct Take {
   std::vector<int16_t> samples;  // mono, in capture order
@@ -68,17 +65,6 @@ Take Record(const char* device, double seconds,
   return take;
 }
 
-// Samples where a pure sine's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks: a gap, a
-// repeat or a hole in the take. Rounding to 16 bits leaves at most 2 of slack. `from`: the
-// first sample checked.
-std::vector<std::size_t> Breaks(const std::vector<int16_t>& x, std::size_t from) {
-  const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
-  std::vector<std::size_t> breaks;
-  for (std::size_t n = std::max<std::size_t>(from, 1); n + 1 < x.size(); ++n)
-    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) > ToneSlack()) breaks.push_back(n);
-  return breaks;
-}
-
 int16_t Peak(const std::vector<int16_t>& x) {
   int16_t peak = 0;
   for (int16_t v : x) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
@@ -93,7 +79,7 @@ void ExpectWhole(const Take& take, const char* what, double latency, std::size_t
               "lost %llu ms\n", what, got, take.seconds, 100 * got / take.seconds, take.firstBlock,
               static_cast<unsigned long long>(take.lostMs));
   EXPECT_GT(Peak(take.samples), 100);  // a tone, not silence
-  const auto breaks = Breaks(take.samples, ToneSettle(settle, kRate));
+  const auto breaks = ToneBreaks(take.samples, ToneSettle(settle, kRate));
   EXPECT_TRUE(breaks.empty()) << breaks.size() << " breaks, the first at sample " << breaks[0];
   EXPECT_GE(got, take.seconds - latency);
   EXPECT_EQ(take.lostMs, 0u);

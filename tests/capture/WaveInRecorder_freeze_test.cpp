@@ -21,6 +21,7 @@
 #include "support/event_loop.h"
 #include "support/server_tone.h"
 #include "support/stuck_sound_server.h"
+#include "tone_breaks.h"
 
 using namespace melvora;
 using namespace melvora::platform;
@@ -28,20 +29,15 @@ using namespace melvora::testing;
 
 namespace {
 
-constexpr int32_t kRate = 44100;
-constexpr double kTone = 440;
 using Clock = std::chrono::steady_clock;
 
-// Places where the tone's recurrence x[n+1] + x[n-1] = 2 cos(w) x[n] breaks (ToneSlack is what
-// rounding and resampling leave). One splice breaks it at two or three neighbouring samples; on
-// a loaded machine PulseAudio may drop what it renders after a freeze around a scrap of a few
-// milliseconds, so breaks within 20 ms of each other count as one splice.
+// Places where the tone's recurrence breaks. One splice breaks it at two or three neighbouring
+// samples; on a loaded machine PulseAudio may drop what it renders after a freeze around a
+// scrap of a few milliseconds, so breaks within 20 ms of each other count as one splice.
 std::vector<std::size_t> Splices(const std::vector<int16_t>& x, std::size_t from) {
-  const double c = 2 * std::cos(2 * M_PI * kTone / kRate);
   std::vector<std::size_t> splices;
   std::size_t last = 0;
-  for (std::size_t n = std::max<std::size_t>(from, 1); n + 1 < x.size(); ++n) {
-    if (std::fabs(x[n + 1] + x[n - 1] - c * x[n]) <= ToneSlack()) continue;
+  for (std::size_t n : ToneBreaks(x, from)) {
     if (splices.empty() || n > last + kRate / 50) splices.push_back(n);
     last = n;
   }
