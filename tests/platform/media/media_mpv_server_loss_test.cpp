@@ -28,7 +28,6 @@
 #include "support/scoped_env.h"
 #include "support/sound_server.h"
 #include "support/stuck_sound_server.h"
-#include "support/temp_folder.h"
 
 extern char** environ;
 
