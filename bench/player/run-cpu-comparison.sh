@@ -18,12 +18,7 @@ rounds=${2:-5}
 floor=$build/bench/player/timer_floor_bench
 [ -x "$floor" ] || { echo "no $floor: build with -DMELVORA_BENCH=ON first" >&2; exit 2; }
 
-work=$(mktemp -d /tmp/melvora-bench.XXXXXX)
-cleanup() {
-  bench_display_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work bench
 bench_display_start
 file=$work/track.mp3
 ffmpeg -hide_banner -loglevel error -y -f lavfi \

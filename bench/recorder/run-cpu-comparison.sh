@@ -23,15 +23,11 @@ seconds=${2:-60}
 rounds=${3:-1}
 bench_need sox parec pacat pactl python3
 
-work=$(mktemp -d /tmp/melvora-recbench.XXXXXX)
 tone_pid=""
-cleanup() {
+bench_cleanup() {
   [ -n "$tone_pid" ] && kill -- "-$tone_pid" 2>/dev/null || true
-  bench_display_stop
-  bench_server_stop
-  rm -rf "$work"
 }
-trap cleanup EXIT
+bench_work recbench
 bench_server_start "$work/pulse"
 bench_need_null_sink
 

@@ -18,17 +18,13 @@ set -euo pipefail
 . "$(dirname "$0")/../support/sound-server.sh"
 rounds=${2:-3}
 
-work=$(mktemp -d /tmp/melvora-scope-bench.XXXXXX)
 module=""
 primer=""
-cleanup() {
+bench_cleanup() {
   [ -n "$primer" ] && kill "$primer" 2>/dev/null || true
   [ -n "$module" ] && pactl unload-module "$module" || true
-  bench_display_stop
-  bench_server_stop
-  rm -rf "$work"
 }
-trap cleanup EXIT
+bench_work scope-bench
 bench_server_start "$work/pulse"
 bench_display_start
 module=$(pactl load-module module-sine sink=melvora_null frequency=1000)

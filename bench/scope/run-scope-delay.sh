@@ -22,13 +22,7 @@ points=("$@")
 [ ${#points[@]} -gt 0 ] || points=(60 600)
 bench_need parec pactl python3
 
-work=$(mktemp -d /tmp/melvora-scope-delay.XXXXXX)
-cleanup() {
-  bench_display_stop
-  bench_server_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work scope-delay
 bench_server_start "$work/pulse"
 bench_need_null_sink
 bench_display_start
