@@ -17,7 +17,6 @@
 # does; without it every block travels over the socket.
 set -euo pipefail
 cmd=${1:?start, stop or run}
-here=$(cd "$(dirname "$0")" && pwd)
 
 start_pipewire() {
   local dir=$1
@@ -79,7 +78,7 @@ start() {
   if [ "${MELVORA_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
     start_pipewire "$dir"
   else
-    start_pulseaudio "$dir"
+    start_pulseaudio "$dir" "$disable_shm"
   fi
   # Ready once both test devices are listed (PipeWire answers before its graph has them).
   for _ in $(seq 1 100); do
@@ -94,8 +93,9 @@ start() {
   return 1
 }
 
+# disable_shm: yes (every block over the socket) or no (through shared memory).
 start_pulseaudio() {
-  local dir=$1
+  local dir=$1 disable_shm=$2
   (
     export XDG_RUNTIME_DIR="$dir" HOME="$dir"
     # -n: no default script; the module list is explicit, so the server behaves the same as root.
@@ -139,7 +139,7 @@ run)
   me=$$
   (
     while kill -0 "$me" 2>/dev/null; do sleep 1; done
-    "$here/pulse-test-server.sh" stop "$dir"
+    stop "$dir"
     rm -rf "$dir"
   ) </dev/null >/dev/null 2>&1 &
   status=0
