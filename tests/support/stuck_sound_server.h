@@ -147,13 +147,15 @@ class PrivateSoundServer {
     return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
   }
 
-  // The helper process: once this program is gone (its parent changes), it lets the server
-  // that runs then go on, ends it and removes its folder. It only calls what is safe in a
-  // child of a program with threads (getppid, sleep, exec); the command is made before.
+  // The helper process: once this program is gone (its parent changes), it stops the server
+  // that runs then as the destructor does (the script lets every process of it go on and ends
+  // it: on PipeWire the daemon, its session manager and the sine's feeder too) and removes its
+  // folder. It only calls what is safe in a child of a program with threads (getppid, sleep,
+  // exec); the command is made before.
   void StartWatch() {
     const pid_t parent = ::getpid();
-    const std::string command = "p=$(cat '" + dir_ + "/pulse.pid' 2>/dev/null); [ -n \"$p\" ] && "
-                                "kill -CONT $p 2>/dev/null && kill $p; rm -rf '" + dir_ + "'";
+    const std::string command =
+        "'" + script_ + "' stop '" + dir_ + "' >/dev/null 2>&1; rm -rf '" + dir_ + "'";
     watch_ = ::fork();
     if (watch_ != 0) return;
     const timespec pause{0, 200 * 1000 * 1000};
