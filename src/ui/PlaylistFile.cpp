@@ -97,11 +97,6 @@ std::string ListFolderOf(const std::string& path) {
   return text;
 }
 
-std::string_view NameOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool WriteAll(FileCalls& calls, int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -236,7 +231,10 @@ Replace WriteAndReplace(FileCalls& calls, const std::string& target, const Split
 
 }  // namespace
 
-std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
+std::string DisplayName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 bool ReadPlaylistEntries(const std::string& path, const EntryFn& add) {
   if (path.empty()) return false;
