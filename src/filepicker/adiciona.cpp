@@ -240,18 +240,11 @@ void adiciona::AddAllFiles() {
 }
 
 void adiciona::TellLeftOut(int count) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Information,
-                                           QStringLiteral("Adiciona arquivos"),
-                                           LineBreakLeftOutText(count), QMessageBox::Ok);
-  if (messageBoxHook_) {
-    messageBoxHook_(*box);
-    return;
-  }
-  leftOutBox_ = std::move(box);
-  leftOutBox_->setWindowModality(Qt::NonModal);
-  leftOutBox_->show();
-  leftOutBox_->raise();
-  leftOutBox_->activateWindow();
+  ShowNonModal(leftOutBox_,
+               std::make_unique<QMessageBox>(QMessageBox::Information,
+                                             QStringLiteral("Adiciona arquivos"),
+                                             LineBreakLeftOutText(count), QMessageBox::Ok),
+               messageBoxHook_, ToFront::kYes);
 }
 
 void adiciona::HandOver() {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/MessageShow.h"
+
 class QLabel;
 class QMessageBox;
 
@@ -69,7 +71,7 @@ class adiciona : public QWidget {
   EntryListView& LstOrg() { return *lstOrg_; }      // full paths collected, parallel to LstFiles
 
   // Answers a message box instead of showing it (the files left out of an addition).
-  using MessageBoxHook = std::function<void(QMessageBox& box)>;
+  using MessageBoxHook = melvora::MessageBoxHook;
   void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
 
   // The handlers, as the controls run them. A media file whose full path holds a line break is

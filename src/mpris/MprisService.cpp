@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "mpris/MimeTypes.h"
 #include "mpris/MprisPlayer.h"
 #include "mpris/MprisRoot.h"
 #include "player/PlayerWindow.h"
+#include "ui/MediaTypes.h"
 #include "ui/Playlist.h"
 
 namespace melvora {
@@ -45,7 +45,9 @@ const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer
 const QString MprisService::kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 QStringList MprisService::MimeTypes() {
-  return QStringLiteral(MELVORA_MIME_TYPES).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  QStringList types;
+  for (const std::string& type : melvora::MimeTypes()) types << QString::fromStdString(type);
+  return types;
 }
 
 std::unique_ptr<MprisService> MprisService::Attach(PlayerWindow& player, QDBusConnection bus) {

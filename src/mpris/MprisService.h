@@ -37,7 +37,8 @@ class MprisService : public QObject {
   static const QString kServiceName;
   static const QString kObjectPath;
 
-  // The media types the program opens: the desktop entry's MimeType list, read at build time.
+  // The media types the program opens: the file-kind table's (ui/MediaTypes.h), which the
+  // desktop entry's MimeType key lists too.
   static QStringList MimeTypes();
 
   // Puts the player on bus: registers the object and its name. Null when the bus is not

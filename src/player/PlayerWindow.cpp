@@ -73,9 +73,10 @@ PlayerWindow::PlayerWindow(std::string programFolder, MediaChannel channel, QWid
   connect(&failures_, &EntryFailures::Failed, this, &PlayerWindow::MarkEntry);
   connect(&failures_, &EntryFailures::Played, this, &PlayerWindow::UnmarkEntry);
   connect(&failures_, &EntryFailures::RoundFailed, this, [this] {
-    ShowMessage(roundFailureBox_,
-                std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Melvora"),
-                                              EntryFailures::RoundFailedText(), QMessageBox::Ok));
+    ShowNonModal(roundFailureBox_,
+                 std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Melvora"),
+                                               EntryFailures::RoundFailedText(), QMessageBox::Ok),
+                 messageBoxHook_, ToFront::kYes);
   });
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(lstPlay_->model(), signal, &failures_, [this] { failures_.ListChanged(); });
@@ -125,22 +126,10 @@ std::string PlayerWindow::NamedPlaylistFile(const std::string& name) const {
 void PlayerWindow::SaveList(const std::string& path) {
   int error = 0;
   if (SavePlaylist(path, *lst_, &error)) return;
-  ShowMessage(saveFailureBox_,
-              std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
-                                            SaveFailureText(path, error), QMessageBox::Ok));
-}
-
-void PlayerWindow::ShowMessage(std::unique_ptr<QMessageBox>& slot,
-                               std::unique_ptr<QMessageBox> box) {
-  if (messageBoxHook_) {
-    messageBoxHook_(*box);
-    return;
-  }
-  slot = std::move(box);
-  slot->setWindowModality(Qt::NonModal);
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
+  ShowNonModal(saveFailureBox_,
+               std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Melvora"),
+                                             SaveFailureText(path, error), QMessageBox::Ok),
+               messageBoxHook_, ToFront::kYes);
 }
 
 bool PlayerWindow::RefusedByItsList(int index) const {
@@ -157,18 +146,13 @@ void PlayerWindow::TellIfSoundless() {
   }
   if (soundlessTold_) return;
   soundlessTold_ = true;
-  auto box = std::make_unique<QMessageBox>(
-      QMessageBox::Warning, QStringLiteral("Melvora"),
-      QStringLiteral("Nenhuma saída de som está disponível (o servidor de som não responde): "
-                     "a faixa toca sem som."),
-      QMessageBox::Ok);
-  if (messageBoxHook_) {
-    messageBoxHook_(*box);
-    return;
-  }
-  soundlessBox_ = std::move(box);
-  soundlessBox_->setWindowModality(Qt::NonModal);
-  soundlessBox_->show();
+  ShowNonModal(soundlessBox_,
+               std::make_unique<QMessageBox>(
+                   QMessageBox::Warning, QStringLiteral("Melvora"),
+                   QStringLiteral("Nenhuma saída de som está disponível (o servidor de som não "
+                                  "responde): a faixa toca sem som."),
+                   QMessageBox::Ok),
+               messageBoxHook_, ToFront::kNo);
 }
 
 void PlayerWindow::MarkEntry(int index, const QString& reason) {

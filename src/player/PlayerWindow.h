@@ -16,6 +16,7 @@
 
 #include "player/EntryFailures.h"
 #include "ui/EntryListView.h"
+#include "ui/MessageShow.h"
 #include "player/PlaylistSelection.h"
 #include "player/TransportController.h"
 #include "player/VideoPlacement.h"
@@ -50,7 +51,7 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
       std::function<std::optional<QString>(const QString& prompt, const QString& title)>;
   // Answers a message box instead of showing it: gets the box as it would have been shown
   // ("Sobre", and the message of a save that failed).
-  using MessageBoxHook = std::function<void(QMessageBox& box)>;
+  using MessageBoxHook = melvora::MessageBoxHook;
 
   // The program folder is the executable's folder; commands go to the platform's service.
   explicit PlayerWindow(QWidget* parent = nullptr);
@@ -160,8 +161,6 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   // Whether entry index is an address its list file gave, refused with its reason shown: the
   // media service's later answers leave that mark as it is.
   bool RefusedByItsList(int index) const;
-  // Shows box without blocking: kept in slot until the next one (or handed to the hook).
-  void ShowMessage(std::unique_ptr<QMessageBox>& slot, std::unique_ptr<QMessageBox> box);
 
   void FitOuterSize();
   void ShowAddFiles(bool playlistMode);
@@ -214,7 +213,8 @@ class PlayerWindow : public QWidget, public PlaylistSelection {
   std::unique_ptr<QMessageBox> saveFailureBox_;
   // Tells, once, that an entry plays without sound because no sound output is reachable (no
   // sound server): the clock alone would run on in silence. Told again only after an entry
-  // played with sound since. Shown like the save's message: heap, no parent, not modal.
+  // played with sound since. Shown like the save's message (heap, no parent, not modal), but
+  // not brought forward.
   void TellIfSoundless();
   bool soundlessTold_ = false;
   std::unique_ptr<QMessageBox> soundlessBox_;

@@ -42,9 +42,10 @@ int PlayerWindow::AddPaths(const std::vector<std::string>& paths) {
   lstPlay_->Entries().Commit();
   const QString leftOut = LeftOutText(entries);
   if (!leftOut.isEmpty())
-    ShowMessage(leftOutBox_, std::make_unique<QMessageBox>(QMessageBox::Information,
-                                                           QStringLiteral("Melvora"), leftOut,
-                                                           QMessageBox::Ok));
+    ShowNonModal(leftOutBox_,
+                 std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Melvora"),
+                                               leftOut, QMessageBox::Ok),
+                 messageBoxHook_, ToFront::kYes);
   return int(entries.paths.size());
 }
 

@@ -84,30 +84,33 @@ PlaylistEntries DroppedEntries(const std::vector<std::string>& paths) {
 }
 
 QString LeftOutText(const PlaylistEntries& entries) {
-  const int total = entries.missing.count + entries.otherKind.count + entries.unreadable.count +
-                    entries.lineBreak.count;
+  // Every reason, in the order the message gives them, with its line for one item and for many.
+  const struct {
+    const PlaylistEntries::LeftOut& leftOut;
+    QString one;
+    QString many;
+  } reasons[] = {
+      {entries.otherKind,
+       QStringLiteral("1 não é um arquivo de áudio, de vídeo ou uma lista que o Melvora abra"),
+       QStringLiteral("%1 não são arquivos de áudio, de vídeo ou listas que o Melvora abra")},
+      {entries.missing, QStringLiteral("1 não foi encontrado"),
+       QStringLiteral("%1 não foram encontrados")},
+      {entries.unreadable, QStringLiteral("1 não pôde ser lido"),
+       QStringLiteral("%1 não puderam ser lidos")},
+      {entries.lineBreak,
+       QStringLiteral("1 tem uma quebra de linha no nome, que uma lista de reprodução não pode "
+                      "guardar"),
+       QStringLiteral("%1 têm quebras de linha no nome, que uma lista de reprodução não pode "
+                      "guardar")},
+  };
+  int total = 0;
+  for (const auto& reason : reasons) total += reason.leftOut.count;
   if (total == 0) return {};
   QStringList lines;
   lines << (total == 1 ? QStringLiteral("1 item não foi adicionado à lista:")
                        : QStringLiteral("%1 itens não foram adicionados à lista:").arg(total));
-  if (entries.otherKind.count > 0)
-    lines << Line(entries.otherKind,
-                  QStringLiteral("1 não é um arquivo de áudio, de vídeo ou uma lista que o "
-                                 "Melvora abra"),
-                  QStringLiteral("%1 não são arquivos de áudio, de vídeo ou listas que o "
-                                 "Melvora abra"));
-  if (entries.missing.count > 0)
-    lines << Line(entries.missing, QStringLiteral("1 não foi encontrado"),
-                  QStringLiteral("%1 não foram encontrados"));
-  if (entries.unreadable.count > 0)
-    lines << Line(entries.unreadable, QStringLiteral("1 não pôde ser lido"),
-                  QStringLiteral("%1 não puderam ser lidos"));
-  if (entries.lineBreak.count > 0)
-    lines << Line(entries.lineBreak,
-                  QStringLiteral("1 tem uma quebra de linha no nome, que uma lista de reprodução "
-                                 "não pode guardar"),
-                  QStringLiteral("%1 têm quebras de linha no nome, que uma lista de reprodução "
-                                 "não pode guardar"));
+  for (const auto& reason : reasons)
+    if (reason.leftOut.count > 0) lines << Line(reason.leftOut, reason.one, reason.many);
   return lines.join(QStringLiteral("\n• "));
 }
 

@@ -55,8 +55,7 @@ void EntryList::Commit() {
 void EntryList::Append(const EntryList& other) {
   if (other.count() == 0) return;
   const uint64_t base = bytes_.size();
-  const size_t otherBytes = other.count() == 0 ? 0 : size_t(other.ends_.back());
-  bytes_.append(other.bytes_, 0, otherBytes);
+  bytes_.append(other.bytes_, 0, size_t(other.ends_.back()));
   staged_.reserve(other.ends_.size());
   for (size_t i = 0; i < other.ends_.size(); ++i) {
     if (i < other.titles_.size() && !other.titles_[i].empty())

@@ -165,12 +165,10 @@ std::string Joined(const std::string& folder, const std::string& relative) {
   return joined;
 }
 
-std::string NameOf(const std::string& path) { return DisplayName(path); }
-
 ListEntry Refused(std::string_view written, std::string reason) {
   ListEntry entry;
   entry.path = Utf8OrWindows1252(written);
-  entry.name = NameOf(entry.path);
+  entry.name = DisplayName(entry.path);
   if (entry.name.empty()) entry.name = entry.path;  // "http://host/" shows its whole address
   entry.refusal = std::move(reason);
   return entry;
@@ -224,7 +222,7 @@ ListEntry EntryFor(std::string_view text, std::string_view untrimmed, const std:
       entry.path = std::string(untrimmed);
     else
       entry.path = LocalPath(std::string(text), folder, reencode);
-    entry.name = NameOf(entry.path);
+    entry.name = DisplayName(entry.path);
     return entry;
   }
   if (scheme != "file")
@@ -257,7 +255,7 @@ ListEntry EntryFor(std::string_view text, std::string_view untrimmed, const std:
   }
   ListEntry entry;
   entry.path = std::move(path);
-  entry.name = NameOf(entry.path);
+  entry.name = DisplayName(entry.path);
   return entry;
 }
 
@@ -402,7 +400,7 @@ void ParseXspf(std::string_view text, const std::string& folder, const EntryFn& 
         if (path.empty() || path.find_first_of(kNulAndLineEnds) != std::string::npos)
           continue;
         entry.path = path.front() == '/' ? path : LocalPath(path, folder, false);
-        entry.name = NameOf(entry.path);
+        entry.name = DisplayName(entry.path);
       }
       entry.title = std::move(title);
       Keep(add, entry);

@@ -97,11 +97,6 @@ std::string ListFolderOf(const std::string& path) {
   return text;
 }
 
-std::string_view NameOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool WriteAll(FileCalls& calls, int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -234,9 +229,39 @@ Replace WriteAndReplace(FileCalls& calls, const std::string& target, const Split
   return result;
 }
 
+// Appends PlaylistLine(entry) to text, so a save builds its whole text in one buffer.
+void AppendPlaylistLine(std::string& text, std::string_view entry) {
+  const bool padded = !entry.empty() && (entry.back() == ' ' || entry.back() == '\t');
+  if (!padded || entry.front() != '/') {
+    text += entry;
+    return;
+  }
+  // What the reader would take for an escape, a query or a fragment, and every space, tab and
+  // control byte. Other bytes stay as they are, so a name in another script does not triple.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const size_t start = text.size();
+  text += "file://";
+  for (const char c : entry) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F || c == '%' || c == '?' || c == '#') {
+      text += '%';
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    } else {
+      text += c;
+    }
+  }
+  if (text.size() - start <= kMaxPlaylistLineBytes) return;
+  text.resize(start);
+  text += entry;
+}
+
 }  // namespace
 
-std::string DisplayName(const std::string& path) { return std::string(NameOf(path)); }
+std::string DisplayName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 bool ReadPlaylistEntries(const std::string& path, const EntryFn& add) {
   if (path.empty()) return false;
@@ -256,23 +281,9 @@ bool HoldsLineBreak(std::string_view text) {
 }
 
 std::string PlaylistLine(std::string_view entry) {
-  const bool padded = !entry.empty() && (entry.back() == ' ' || entry.back() == '\t');
-  if (!padded || entry.front() != '/') return std::string(entry);
-  // What the reader would take for an escape, a query or a fragment, and every space, tab and
-  // control byte. Other bytes stay as they are, so a name in another script does not triple.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string line = "file://";
-  for (const char c : entry) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7F || c == '%' || c == '?' || c == '#') {
-      line += '%';
-      line += kHex[byte >> 4];
-      line += kHex[byte & 15];
-    } else {
-      line += c;
-    }
-  }
-  return line.size() <= kMaxPlaylistLineBytes ? line : std::string(entry);
+  std::string line;
+  AppendPlaylistLine(line, entry);
+  return line;
 }
 
 void ReadPlaylist(const std::string& path,
@@ -318,7 +329,7 @@ bool SavePlaylist(const std::string& path, size_t count,
   std::string text;
   text.reserve(size);
   for (size_t i = 0; i < count; ++i) {
-    text += PlaylistLine(entryAt(i));
+    AppendPlaylistLine(text, entryAt(i));
     text += "\r\n";
   }
   const SplitPath parts = Split(target);

@@ -49,9 +49,7 @@ class ManagedDisplay {
     ::close(fds[0]);
     if (number.empty()) return;
     display_ = ":" + number;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
-    openbox_.setProcessEnvironment(env);
+    openbox_.setProcessEnvironment(DisplayEnvironment());
     openbox_.setStandardOutputFile(QProcess::nullDevice());
     openbox_.setStandardErrorFile(QProcess::nullDevice());
     openbox_.start(QStringLiteral("openbox"), {});
@@ -70,37 +68,38 @@ class ManagedDisplay {
   const std::string& display() const { return display_; }
   // xprop's answer for a property of window id.
   QString Property(WId id, const char* name) const {
-    QProcess xprop;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
-    xprop.setProcessEnvironment(env);
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QString::fromLatin1(name)});
-    xprop.waitForFinished(5000);
-    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    return Run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(id), QString::fromLatin1(name)})
+        .trimmed();
   }
   QString Tree() const {
-    QProcess xwininfo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
-    xwininfo.setProcessEnvironment(env);
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    xwininfo.waitForFinished(5000);
-    return QString::fromUtf8(xwininfo.readAllStandardOutput()) + QString::number(openbox_.state());
+    return Run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}) +
+           QString::number(openbox_.state());
   }
   // Whether openbox has taken the display and says what it supports: Qt reads that list once,
   // when it connects, and a window manager still starting would look like one without frame
   // extents.
   bool Managed() const {
-    QProcess xprop;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
-    xprop.setProcessEnvironment(env);
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")});
-    xprop.waitForFinished(5000);
-    return QString::fromUtf8(xprop.readAllStandardOutput()).contains(QStringLiteral("_NET_FRAME_EXTENTS"));
+    return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+        .contains(QStringLiteral("_NET_FRAME_EXTENTS"));
   }
 
  private:
+  // This process's environment with DISPLAY naming this display.
+  QProcessEnvironment DisplayEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+    return env;
+  }
+  // What an X client run on this display printed, waited for up to 5 s.
+  QString Run(const QString& program, const QStringList& args) const {
+    QProcess client;
+    client.setProcessEnvironment(DisplayEnvironment());
+    client.start(program, args);
+    client.waitForFinished(5000);
+    return QString::fromUtf8(client.readAllStandardOutput());
+  }
+
   QProcess xvfb_;
   QProcess openbox_;
   std::string display_;

@@ -22,6 +22,19 @@ QString PlaybackStatus(const QDBusConnection& bus) {
   return testing::PlayerProperty(bus, kName, kPath, QStringLiteral("PlaybackStatus")).toString();
 }
 
+// The title the program's metadata gives the entry it plays.
+QString Title(const QDBusConnection& bus) {
+  const QVariantMap metadata =
+      testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
+  return metadata.value(QStringLiteral("xesam:title")).toString();
+}
+
+// The test media file name (MELVORA_FIXTURES/media).
+QString Fixture(const char* name) {
+  return QDir(QString::fromLocal8Bit(std::getenv("MELVORA_FIXTURES")))
+      .filePath(QStringLiteral("media/") + QString::fromLatin1(name));
+}
+
 // The program says on the bus within 20 s that it plays.
 void ExpectPlaying(const QDBusConnection& bus) {
   EXPECT_TRUE(testing::RunUntil(
@@ -52,8 +65,7 @@ TEST(Program, OpensItsFileAnswersTheDesktopAndQuitsAsSairDoes) {
   QTemporaryDir folder;
   const QString program = folder.filePath(QStringLiteral("melvora"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(MELVORA_APP), program));
-  const QString tone =
-      QDir(QString::fromLocal8Bit(std::getenv("MELVORA_FIXTURES"))).filePath(QStringLiteral("media/tone.wav"));
+  const QString tone = Fixture("tone.wav");
   ASSERT_TRUE(QFile::exists(tone));
 
   QProcess melvora;
@@ -62,9 +74,7 @@ TEST(Program, OpensItsFileAnswersTheDesktopAndQuitsAsSairDoes) {
   ASSERT_TRUE(melvora.waitForStarted());
 
   ExpectPlaying(bus);
-  const QVariantMap metadata =
-      testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
-  EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("tone.wav"));
+  EXPECT_EQ(Title(bus), QStringLiteral("tone.wav"));
 
   ASSERT_NO_FATAL_FAILURE(QuitFromTheDesktop(bus, melvora));
   EXPECT_EQ(melvora.exitStatus(), QProcess::NormalExit);
@@ -88,9 +98,7 @@ TEST(Program, StartedElsewhereWithAFlacAndAListPlaysThemWithTheListsTitle) {
   ASSERT_TRUE(root.mkpath(QStringLiteral("media")) && root.mkpath(QStringLiteral("lists")) &&
               root.mkpath(QStringLiteral("work")));
   const QString flac = root.filePath(QStringLiteral("media/tone.flac"));
-  ASSERT_TRUE(QFile::copy(
-      QDir(QString::fromLocal8Bit(std::getenv("MELVORA_FIXTURES"))).filePath(QStringLiteral("media/tone.flac")),
-      flac));
+  ASSERT_TRUE(QFile::copy(Fixture("tone.flac"), flac));
   QFile list(root.filePath(QStringLiteral("lists/tom.m3u")));
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
   list.write("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:3,Tom de teste\r\n..\\media\\tone.flac\r\n");
@@ -101,13 +109,8 @@ TEST(Program, StartedElsewhereWithAFlacAndAListPlaysThemWithTheListsTitle) {
   melvora.setWorkingDirectory(root.filePath(QStringLiteral("work")));
   melvora.start(program, {QStringLiteral("../lists/tom.m3u"), QStringLiteral("../media/tone.flac")});
   ASSERT_TRUE(melvora.waitForStarted());
-  auto title = [&] {
-    const QVariantMap metadata =
-        testing::AsMap(testing::PlayerProperty(bus, kName, kPath, QStringLiteral("Metadata")));
-    return metadata.value(QStringLiteral("xesam:title")).toString();
-  };
   ExpectPlaying(bus);
-  EXPECT_EQ(title(), QStringLiteral("Tom de teste"));
+  EXPECT_EQ(Title(bus), QStringLiteral("Tom de teste"));
 
   ASSERT_NO_FATAL_FAILURE(QuitFromTheDesktop(bus, melvora));
   QFile saved(root.filePath(QStringLiteral("musica.m3u")));

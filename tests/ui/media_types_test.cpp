@@ -27,8 +27,8 @@ TEST(MediaTypes, PatternsAndNamesComeFromTheOneTable) {
   EXPECT_FALSE(IsListFileName("a.mp3"));
 }
 
-// The desktop entry's MimeType key, which the session bus's SupportedMimeTypes is made from at
-// build time, lists exactly the table's types, in its order.
+// The desktop entry's MimeType key lists exactly the table's types, in its order: the ones the
+// session bus's SupportedMimeTypes gives.
 TEST(MediaTypes, TheDesktopEntryAnnouncesTheTablesTypes) {
   std::ifstream entry(MELVORA_DESKTOP_ENTRY_FILE);
   ASSERT_TRUE(entry.good()) << MELVORA_DESKTOP_ENTRY_FILE;
