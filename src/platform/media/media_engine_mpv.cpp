@@ -231,12 +231,13 @@ class MpvPlayback : public MediaPlayback {
         if (kind == kTimePos && p->format == MPV_FORMAT_DOUBLE) {
           enginePositionMs_ = toMs(*static_cast<const double*>(p->data));
           positionReportedAt_ = Clock::now();
-        } else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG)
+        } else if (kind == kEofReached && p->format == MPV_FORMAT_FLAG) {
           eofReached_ = *static_cast<const int*>(p->data) != 0;
-        else if (kind == kSoundOutput)
-          outputLostAt_ = p->format == MPV_FORMAT_NONE
-                              ? std::optional<Clock::time_point>(outputLostAt_.value_or(Clock::now()))
-                              : std::nullopt;
+        } else if (kind == kSoundOutput) {
+          // Gone since its first report of none; any output ends the spell.
+          if (p->format != MPV_FORMAT_NONE) outputLostAt_.reset();
+          else if (!outputLostAt_) outputLostAt_ = Clock::now();
+        }
         return;
       }
       case MPV_EVENT_PLAYBACK_RESTART:

@@ -292,9 +292,7 @@ class PulseWaveIn : public WaveInBackend {
  public:
   UINT DeviceCount() override {
     auto c = PulseConnection::Get();
-    const std::optional<std::vector<PulseSource>> sources =
-        c ? c->TrySources() : std::optional<std::vector<PulseSource>>();
-    answered_ = sources.has_value();
+    const std::optional<std::vector<PulseSource>> sources = sourceList(c.get());
     reachable_ = c || !PulseConnection::Unreachable();
     return sources ? static_cast<UINT>(sources->size()) : 0;
   }
@@ -324,7 +322,7 @@ class PulseWaveIn : public WaveInBackend {
     if (!c) return MMSYSERR_NODRIVER;
     std::string name;
     if (device != WAVE_MAPPER) {
-      const std::optional<PulseSource> source = sourceAt(*c, device);
+      const std::optional<PulseSource> source = sourceAt(c.get(), device);
       if (!source) return MMSYSERR_BADDEVICEID;
       name = source->name;
     }
@@ -336,20 +334,22 @@ class PulseWaveIn : public WaveInBackend {
   }
 
  private:
-  // The source at index in the server's list, or none for an unknown index (or no server).
-  std::optional<PulseSource> sourceAt(PulseConnection& connection, UINT index) {
-    std::optional<std::vector<PulseSource>> sources = connection.TrySources();
+  // The server's sources in its order, none when there is no server (null) or it did not
+  // answer; every device query goes through here, so answered_ tells of the last one.
+  std::optional<std::vector<PulseSource>> sourceList(PulseConnection* connection) {
+    std::optional<std::vector<PulseSource>> sources;
+    if (connection) sources = connection->TrySources();
     answered_ = sources.has_value();
+    return sources;
+  }
+  // The source at index in the server's list, or none for an unknown index (or no server).
+  std::optional<PulseSource> sourceAt(PulseConnection* connection, UINT index) {
+    std::optional<std::vector<PulseSource>> sources = sourceList(connection);
     if (!sources || index >= sources->size()) return std::nullopt;
     return std::move((*sources)[index]);
   }
   std::optional<PulseSource> sourceAt(UINT index) {
-    const std::shared_ptr<PulseConnection> c = PulseConnection::Get();
-    if (!c) {
-      answered_ = false;
-      return std::nullopt;
-    }
-    return sourceAt(*c, index);
+    return sourceAt(PulseConnection::Get().get(), index);
   }
 
   bool answered_ = true;  // user-interface thread: the last query got the server's answer
