@@ -124,7 +124,7 @@ MMRESULT waveInOpen(HWAVEIN* handle, UINT deviceId, const WAVEFORMATEX* format,
   auto dev = std::make_shared<OpenDevice>();
   dev->backend = backend;
   dev->window = window;
-  dev->queue = std::make_shared<WaveInQueue>(h, window, DWORD{f.nBlockAlign});
+  dev->queue = std::make_shared<WaveInQueue>(h, window, DWORD{f.nBlockAlign}, int{f.wBitsPerSample});
   MMRESULT r = backend->Open(deviceId, f, dev->queue, dev->stream);
   if (r != MMSYSERR_NOERROR || !dev->stream) return r != MMSYSERR_NOERROR ? r : MMSYSERR_ERROR;
   devices().open.put(h, dev);

@@ -20,8 +20,9 @@ DWORD WaveHeaderFlags(const WAVEHDR& header) {
   return loadFlags(const_cast<WAVEHDR&>(header));
 }
 
-WaveInQueue::WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign)
-    : handle_(handle), window_(window), blockAlign_(blockAlign ? blockAlign : 1) {}
+WaveInQueue::WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign, int bitsPerSample)
+    : handle_(handle), window_(window), blockAlign_(blockAlign ? blockAlign : 1),
+      silence_(bitsPerSample == 8 ? 128 : 0) {}
 
 MMRESULT WaveInQueue::Add(WAVEHDR* header) {
   {
@@ -85,7 +86,7 @@ std::size_t WaveInQueue::fill(const uint8_t* data, std::size_t bytes) {
         std::memcpy(h->lpData + filled_, data, n);
         data += n;
       } else {
-        std::memset(h->lpData + filled_, 0, n);  // a hole in the stream: silence
+        std::memset(h->lpData + filled_, silence_, n);  // a hole in the stream: silence
       }
       filled_ += static_cast<DWORD>(n);
       bytes -= n;

@@ -15,8 +15,9 @@ namespace melvora::platform {
 // the user-interface thread (the lock is held only for copies and flag updates).
 class WaveInQueue {
  public:
-  // window = 0 for CALLBACK_NULL.
-  WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign);
+  // window = 0 for CALLBACK_NULL. bitsPerSample gives the silence a hole in the stream is
+  // filled with: 128 for unsigned 8-bit samples, 0 for 16-bit ones.
+  WaveInQueue(HWAVEIN handle, HWND window, DWORD blockAlign, int bitsPerSample);
 
   MMRESULT Add(WAVEHDR* header);
   // Copies captured bytes into the queued buffers in order, returning each one that fills up.
@@ -59,6 +60,7 @@ class WaveInQueue {
   const HWAVEIN handle_;
   const HWND window_;
   const DWORD blockAlign_;
+  const uint8_t silence_;
   mutable std::mutex mutex_;
   std::deque<WAVEHDR*> queue_;
   DWORD filled_ = 0;          // bytes already in queue_.front()
