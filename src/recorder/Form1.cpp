@@ -1,6 +1,7 @@
 // The recorder window's load, unload and control handlers. The window's side of the recording
 // (start, stop, the display tick) is in Form1Record.cpp, the session's work in Recording.cpp;
-// the controls are built in Form1Layout.cpp.
+// the controls are built in Form1Layout.cpp. Texts pass between the controls and the plain C++
+// classes as UTF-8, which is what QString's std::string conversions use.
 #include "recorder/Form1.h"
 
 #include <QCheckBox>
@@ -26,15 +27,6 @@ namespace melvora {
 namespace {
 
 const QString kAppTitle = QStringLiteral("Melvora");
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 }  // namespace
 
@@ -175,7 +167,7 @@ void Form1::chkFX_Click(int index) {
 void Form1::cmdBrowse_Click() {
   const EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
-  const QString extension = FromUtf8(encoder->Extension());
+  const QString extension = QString::fromStdString(encoder->Extension());
   // On the heap, like the message boxes: the program may end while the dialog is open, and
   // the window's teardown then deletes it with its other children.
   const QPointer<Form1> alive(this);
@@ -185,8 +177,8 @@ void Form1::cmdBrowse_Click() {
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
-  dlg->setNameFilter(FromUtf8(encoder->Description()) + QStringLiteral(" (*.") + extension +
-                     QStringLiteral(")"));
+  dlg->setNameFilter(QString::fromStdString(encoder->Description()) + QStringLiteral(" (*.") +
+                     extension + QStringLiteral(")"));
   dlg->setDefaultSuffix(extension);
   dlg->selectFile(QString());
   if (fileDialogHook_)
@@ -220,8 +212,8 @@ void Form1::ChooseFormat(EncoderWAV::ChooserStart start) {
 void Form1::ShowFormat() {
   const EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
-  txtWAVFmt_->setText(FromUtf8(encoder->FormatTag()) + QStringLiteral(" - ") +
-                      FromUtf8(encoder->FormatID()));
+  txtWAVFmt_->setText(QString::fromStdString(encoder->FormatTag()) + QStringLiteral(" - ") +
+                      QString::fromStdString(encoder->FormatID()));
 }
 
 void Form1::EnableSettings(bool enabled) {
@@ -259,10 +251,10 @@ bool Form1::Ask(const QString& text) {
 
 bool Form1::MayReplace(const QString& output) {
   std::error_code error;
-  const std::filesystem::path file(Utf8(output));
+  const std::filesystem::path file(output.toStdString());
   if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
     return true;
-  return Ask(QStringLiteral("O arquivo \"") + FromUtf8(file.filename().string()) +
+  return Ask(QStringLiteral("O arquivo \"") + QString::fromStdString(file.filename().string()) +
              QStringLiteral("\" já existe e contém uma gravação.\nSubstituí-lo pela nova gravação?"));
 }
 

@@ -19,11 +19,6 @@
 namespace melvora {
 namespace {
 
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 int32_t RoundToInt32(double v) {
   return static_cast<int32_t>(std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
@@ -63,7 +58,7 @@ void Form1::StartRecording() {
   }
   // The session starts the encoder, tells the effects the rate and channel count, and starts
   // the capture.
-  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(output))) {
+  switch (session_->StartRecording(SampleRate(), ChannelCount(), output.toStdString())) {
     case Recording::Start::EncoderRefused:
       ShowStartRefusal(session_->Refusal());
       return;
@@ -84,7 +79,7 @@ void Form1::StartRecording() {
 
 void Form1::ShowStartRefusal(const StartRefusal& refusal) {
   ShowMessage(QStringLiteral("Não poderia iniciar o codificador!\n") +
-              QString::fromStdString(StartFailureReason(refusal, Utf8(txtFile_->text()))));
+              QString::fromStdString(StartFailureReason(refusal, txtFile_->text().toStdString())));
 }
 
 void Form1::StopRecording() {
@@ -145,7 +140,7 @@ void Form1::VisTick() {
   // went on in further files counts them all and names the one being written.
   const EncoderWAV* encoder = session_->clsEncoder();
   const bool continued = encoder && encoder->FileCount() > 1;
-  const std::filesystem::path file(continued ? encoder->CurrentPath() : Utf8(txtFile_->text()));
+  const std::filesystem::path file(continued ? encoder->CurrentPath() : txtFile_->text().toStdString());
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
   const double bytes =
