@@ -46,7 +46,6 @@ void Form1::Load() {
   clsSmoothL_ = std::make_unique<clsSmooth>();
   clsSmoothR_ = std::make_unique<clsSmooth>();
   session_ = std::make_unique<Recording>();
-  clsRecorder_ = session_->clsRecorder();
   clsVis_ = std::make_unique<clsDraw>();
   clsSmoothL_->SmoothNew(3);
   clsSmoothR_->SmoothNew(3);
@@ -81,7 +80,6 @@ void Form1::Unload() {
   tmrDev_->stop();
   // The engine stops any capture as it goes; the encoder closes any open encoding with a
   // complete header.
-  clsRecorder_ = nullptr;
   session_->Release();
 }
 
@@ -93,31 +91,31 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ---- input ----------------------------------------------------------------------------------
 
 void Form1::cboDev_Click() {
-  if (!clsRecorder_) return;
+  if (!clsRecorder()) return;
   cboRecLine_->clear();
-  if (clsRecorder_->SelectDevice(cboDev_->currentIndex()))
+  if (clsRecorder()->SelectDevice(cboDev_->currentIndex()))
     ListMixerLines();
   else
     ShowMessage(QStringLiteral("Couldn't select device!"));
 }
 
 void Form1::cboRecLine_Click() {
-  if (!clsRecorder_) return;
-  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex())) {
+  if (!clsRecorder()) return;
+  if (!clsRecorder()->SelectMixerLine(cboRecLine_->currentIndex())) {
     const QPointer<Form1> alive(this);
     ShowMessage(QStringLiteral("Couldn't select mixer line!"));
-    if (!alive || !clsRecorder_) return;  // the program ended while the box was open
+    if (!alive || !clsRecorder()) return;  // the program ended while the box was open
   }
   {
     const QSignalBlocker quiet(sldVol_);  // the update below runs once, explicitly
-    sldVol_->setValue(std::clamp<int32_t>(clsRecorder_->MixerLineVolume(), 0, kVolumeMax));
+    sldVol_->setValue(std::clamp<int32_t>(clsRecorder()->MixerLineVolume(), 0, kVolumeMax));
   }
   VolumeUpdate();
 }
 
 void Form1::VolumeUpdate() {
-  if (!clsRecorder_) return;
-  clsRecorder_->MixerLineVolume(sldVol_->value());
+  if (!clsRecorder()) return;
+  clsRecorder()->MixerLineVolume(sldVol_->value());
   ShowVolume();
 }
 

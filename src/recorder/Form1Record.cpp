@@ -26,7 +26,7 @@ int32_t RoundToInt32(double v) {
 }  // namespace
 
 void Form1::cmdDo_Click() {
-  if (!clsRecorder_) return;
+  if (!clsRecorder()) return;
   if (session_->IsRecording())
     StopRecording();
   else
@@ -159,7 +159,7 @@ void Form1::VisTick() {
 }
 
 void Form1::ShowLost() {
-  const uint64_t lost = clsRecorder_ ? clsRecorder_->LostMilliseconds() : 0;
+  const uint64_t lost = clsRecorder() ? clsRecorder()->LostMilliseconds() : 0;
   if (lost == 0) return;
   panel3_->setText(QStringLiteral("Perdido: ") + QString::fromStdString(LostText(lost)));
   panel3_->show();
