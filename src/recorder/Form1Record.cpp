@@ -136,15 +136,16 @@ void Form1::VisTick() {
   clsSmoothR_->SmoothAdd(static_cast<float>(right));
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
-  // The size as the file system has it now, header placeholder included. A recording that
-  // went on in further files counts them all and names the one being written.
-  const EncoderWAV* encoder = session_->clsEncoder();
-  const bool continued = encoder && encoder->FileCount() > 1;
-  const std::filesystem::path file(continued ? encoder->CurrentPath() : txtFile_->text().toStdString());
+  // The size as the file system has it now, header placeholder included. While a recording
+  // runs its encoder is open on the file being written: the one named in txtFile, or a
+  // continuation of it. A recording that went on in further files counts them all (the files
+  // before the current one are 0 bytes for the first) and names the one being written.
+  const EncoderWAV& encoder = *session_->clsEncoder();
+  const bool continued = encoder.FileCount() > 1;
+  const std::filesystem::path file(encoder.CurrentPath());
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  const double bytes =
-      error ? -1.0 : static_cast<double>(size + (continued ? encoder->FinishedBytes() : 0));
+  const double bytes = error ? -1.0 : static_cast<double>(size + encoder.FinishedBytes());
   QString sizeText =
       QStringLiteral("Tamando do arquivo: ") + QString::fromStdString(SizeText(bytes, kDecimalComma));
   if (continued)
