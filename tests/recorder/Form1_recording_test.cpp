@@ -46,6 +46,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const std::string kEncoder = "Não poderia iniciar o codificador!\n";
+  const std::string kRateRefused = kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.";
   enum class Setup { kNone, kOldTake, kFolder, kFifo, kReadOnlyFolder, kOpenRefused, kDiskFull };
   struct Case {
     const char* name;
@@ -60,14 +61,11 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const Case cases[] = {
       {"no file", true, "", "44100", Setup::kNone, false, "Não há arquivo de saída!", false},
       {"no device", false, "a.wav", "44100", Setup::kNone, false, "Dispositivo não selecionado!", false},
-      {"rate 0", true, "b.wav", "0", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
-      {"empty rate", true, "c.wav", "", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
-      {"rate above the effects' range", true, "e.wav", "97000", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"rate 0", true, "b.wav", "0", Setup::kNone, false, kRateRefused, false},
+      {"empty rate", true, "c.wav", "", Setup::kNone, false, kRateRefused, false},
+      {"rate above the effects' range", true, "e.wav", "97000", Setup::kNone, false, kRateRefused, false},
       {"rate 99999 over an earlier take", true, "old.wav", "99999", Setup::kOldTake, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+       kRateRefused, false},
       {"folder missing", true, "none/d.wav", "44100", Setup::kNone, false,
        kEncoder + "A pasta do arquivo não existe.", false},
       {"read-only folder", true, "ro/g.wav", "44100", Setup::kReadOnlyFolder, false,
@@ -549,12 +547,6 @@ TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {
   EXPECT_EQ(sf.rate, 44100);
   EXPECT_EQ(sf.channels, 2);
 }
-
-}  // namespace
-}  // namespace melvora
-
-namespace melvora {
-namespace {
 
 TEST_F(RecordingRoad, At48000MonoEachBlockOf10667TenthsOfAMsRoundsUp) {
   // 5120 samples at 96000 bytes a second: 106.67 ms a block. Each sum is rounded to the
