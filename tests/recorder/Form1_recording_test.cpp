@@ -20,6 +20,7 @@
 namespace melvora {
 namespace {
 
+using testing::AnswerChooserWithPcm16;
 using testing::HeaderMatchesLength;
 using testing::PcmData;
 using testing::ReadBytes;
@@ -427,21 +428,6 @@ TEST_F(RecordingRoad, ClosingTheWindowWhileRecordingFinishesTheFile) {
     ASSERT_TRUE(sf.ok);
     EXPECT_EQ(sf.samples.size(), 3u * 5120);
   }
-}
-
-// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
-void AnswerChooserWithPcm16(int rate, int channels) {
-  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
-    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
-    for (int i = 0; i < d.formatList()->count(); ++i) {
-      d.formatList()->setCurrentIndex(i);
-      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
-      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
-        d.okButton()->click();
-        return;
-      }
-    }
-  });
 }
 
 // A 2 s take stopped with "Pára gravação" keeps every frame captured up to the press: the part
