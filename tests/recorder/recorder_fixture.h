@@ -126,7 +126,7 @@ class RecorderFixture : public ::testing::Test {
     Child<QLineEdit>("txtFile")->setText(QString::fromStdString(path));
   }
   void Press(const char* name) { Child<QPushButton>(name)->click(); }
-  bool RecordingNow() const { return form->Session().clsRecorder() && form->Session().clsRecorder()->IsRecording(); }
+  bool RecordingNow() const { return form->Session().IsRecording(); }
 
   // Device 0, a file in the temporary folder, then "Iniciar Gravação".
   std::string StartOnDevice0(const std::string& name = "take.wav") {
