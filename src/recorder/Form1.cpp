@@ -1,6 +1,7 @@
 // The recorder window's load, unload and control handlers. The window's side of the recording
 // (start, stop, the display tick) is in Form1Record.cpp, the session's work in Recording.cpp;
-// the controls are built in Form1Layout.cpp.
+// the controls are built in Form1Layout.cpp. Texts pass between the controls and the plain C++
+// classes as UTF-8, which is what QString's std::string conversions use.
 #include "recorder/Form1.h"
 
 #include <QCheckBox>
@@ -27,15 +28,6 @@ namespace {
 
 const QString kAppTitle = QStringLiteral("Melvora");
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -54,7 +46,6 @@ void Form1::Load() {
   clsSmoothL_ = std::make_unique<clsSmooth>();
   clsSmoothR_ = std::make_unique<clsSmooth>();
   session_ = std::make_unique<Recording>();
-  clsRecorder_ = session_->clsRecorder();
   clsVis_ = std::make_unique<clsDraw>();
   clsSmoothL_->SmoothNew(3);
   clsSmoothR_->SmoothNew(3);
@@ -89,7 +80,6 @@ void Form1::Unload() {
   tmrDev_->stop();
   // The engine stops any capture as it goes; the encoder closes any open encoding with a
   // complete header.
-  clsRecorder_ = nullptr;
   session_->Release();
 }
 
@@ -101,31 +91,31 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ---- input ----------------------------------------------------------------------------------
 
 void Form1::cboDev_Click() {
-  if (!clsRecorder_) return;
+  if (!clsRecorder()) return;
   cboRecLine_->clear();
-  if (clsRecorder_->SelectDevice(cboDev_->currentIndex()))
+  if (clsRecorder()->SelectDevice(cboDev_->currentIndex()))
     ListMixerLines();
   else
     ShowMessage(QStringLiteral("Couldn't select device!"));
 }
 
 void Form1::cboRecLine_Click() {
-  if (!clsRecorder_) return;
-  if (!clsRecorder_->SelectMixerLine(cboRecLine_->currentIndex())) {
+  if (!clsRecorder()) return;
+  if (!clsRecorder()->SelectMixerLine(cboRecLine_->currentIndex())) {
     const QPointer<Form1> alive(this);
     ShowMessage(QStringLiteral("Couldn't select mixer line!"));
-    if (!alive || !clsRecorder_) return;  // the program ended while the box was open
+    if (!alive || !clsRecorder()) return;  // the program ended while the box was open
   }
   {
     const QSignalBlocker quiet(sldVol_);  // the update below runs once, explicitly
-    sldVol_->setValue(std::clamp<int32_t>(clsRecorder_->MixerLineVolume(), 0, kVolumeMax));
+    sldVol_->setValue(std::clamp<int32_t>(clsRecorder()->MixerLineVolume(), 0, kVolumeMax));
   }
   VolumeUpdate();
 }
 
 void Form1::VolumeUpdate() {
-  if (!clsRecorder_) return;
-  clsRecorder_->MixerLineVolume(sldVol_->value());
+  if (!clsRecorder()) return;
+  clsRecorder()->MixerLineVolume(sldVol_->value());
   ShowVolume();
 }
 
@@ -175,7 +165,7 @@ void Form1::chkFX_Click(int index) {
 void Form1::cmdBrowse_Click() {
   const EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
-  const QString extension = FromUtf8(encoder->Extension());
+  const QString extension = QString::fromStdString(encoder->Extension());
   // On the heap, like the message boxes: the program may end while the dialog is open, and
   // the window's teardown then deletes it with its other children.
   const QPointer<Form1> alive(this);
@@ -185,8 +175,8 @@ void Form1::cmdBrowse_Click() {
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
-  dlg->setNameFilter(FromUtf8(encoder->Description()) + QStringLiteral(" (*.") + extension +
-                     QStringLiteral(")"));
+  dlg->setNameFilter(QString::fromStdString(encoder->Description()) + QStringLiteral(" (*.") +
+                     extension + QStringLiteral(")"));
   dlg->setDefaultSuffix(extension);
   dlg->selectFile(QString());
   if (fileDialogHook_)
@@ -220,8 +210,8 @@ void Form1::ChooseFormat(EncoderWAV::ChooserStart start) {
 void Form1::ShowFormat() {
   const EncoderWAV* encoder = session_->clsEncoder();
   if (!encoder) return;
-  txtWAVFmt_->setText(FromUtf8(encoder->FormatTag()) + QStringLiteral(" - ") +
-                      FromUtf8(encoder->FormatID()));
+  txtWAVFmt_->setText(QString::fromStdString(encoder->FormatTag()) + QStringLiteral(" - ") +
+                      QString::fromStdString(encoder->FormatID()));
 }
 
 void Form1::EnableSettings(bool enabled) {
@@ -259,10 +249,10 @@ bool Form1::Ask(const QString& text) {
 
 bool Form1::MayReplace(const QString& output) {
   std::error_code error;
-  const std::filesystem::path file(Utf8(output));
+  const std::filesystem::path file(output.toStdString());
   if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
     return true;
-  return Ask(QStringLiteral("O arquivo \"") + FromUtf8(file.filename().string()) +
+  return Ask(QStringLiteral("O arquivo \"") + QString::fromStdString(file.filename().string()) +
              QStringLiteral("\" já existe e contém uma gravação.\nSubstituí-lo pela nova gravação?"));
 }
 

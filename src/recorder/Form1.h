@@ -182,6 +182,9 @@ class Form1 : public QWidget {
   void DrawClipLamp();
   int32_t SampleRate() const;
   int16_t ChannelCount() const;
+  // The session's capture engine, which the device and line lists work on: null before the
+  // load and from the unload on.
+  WaveInRecorder* clsRecorder() const { return session_ ? session_->clsRecorder() : nullptr; }
 
   // Controls (children of the window).
   QGroupBox* frmInp_ = nullptr;
@@ -218,9 +221,6 @@ class Form1 : public QWidget {
   std::unique_ptr<clsSmooth> clsSmoothL_;
   std::unique_ptr<clsSmooth> clsSmoothR_;
   std::unique_ptr<Recording> session_;
-  // The session's capture engine, which the device and line lists work on: borrowed from the
-  // session at load, null from the unload on.
-  WaveInRecorder* clsRecorder_ = nullptr;
   std::unique_ptr<clsDraw> clsVis_;
   bool Loaded_ = false;
   bool unloaded_ = false;

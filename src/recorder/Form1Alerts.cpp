@@ -34,7 +34,6 @@ void Form1::ShowFreeSpace(const std::filesystem::path& file) {
 }
 
 void Form1::DrawClipLamp() {
-  if (!session_->ClipLit()) session_->ClipOff();
   PictureSurface& lamp = picClip_->Surface();
   const int32_t colour = session_->ClipLit() ? kClipLit : kClipDark;
   if (lamp.BackColor() == colour) return;

@@ -33,10 +33,10 @@ void Form1::BuildDeviceWatch() {
 
 std::vector<Form1::ListedDevice> Form1::ReadDevices() const {
   std::vector<ListedDevice> devices;
-  const int32_t count = clsRecorder_->DeviceCount();
+  const int32_t count = clsRecorder()->DeviceCount();
   devices.reserve(static_cast<std::size_t>(std::max<int32_t>(count, 0)));
   for (int32_t i = 0; i < count; ++i)
-    devices.push_back({clsRecorder_->DeviceName(i), clsRecorder_->DeviceIdentity(i)});
+    devices.push_back({clsRecorder()->DeviceName(i), clsRecorder()->DeviceIdentity(i)});
   return devices;
 }
 
@@ -56,23 +56,24 @@ void Form1::ListDevices() {
 void Form1::ShowCaptureService() {
   // Read after a device count: it tells whether that count reached a server at all.
   const QString text =
-      clsRecorder_->ServiceReachable() ? QString() : QString::fromUtf8(kNoCaptureServerText);
+      clsRecorder()->ServiceReachable() ? QString() : QString::fromUtf8(kNoCaptureServerText);
   if (cboDev_->placeholderText() == text) return;
   cboDev_->setPlaceholderText(text);
   cboDev_->setToolTip(text);
 }
 
 void Form1::ListMixerLines() {
-  const int32_t count = clsRecorder_->MixerLineCount();
+  const int32_t count = clsRecorder()->MixerLineCount();
   {
     const QSignalBlocker quiet(cboRecLine_);
     cboRecLine_->clear();
-    for (int32_t i = 0; i < count; ++i) cboRecLine_->addItem(ListText(clsRecorder_->MixerLineName(i)));
+    for (int32_t i = 0; i < count; ++i)
+      cboRecLine_->addItem(ListText(clsRecorder()->MixerLineName(i)));
     cboRecLine_->setCurrentIndex(-1);
   }
   // Choosing the device's current line acts as the user's choice of it: it is selected and
   // its volume loaded into the slider. A line index the mixer cannot name chooses nothing.
-  const int32_t selected = clsRecorder_->SelectedMixerLine();
+  const int32_t selected = clsRecorder()->SelectedMixerLine();
   if (selected < 0 || selected >= count) return;
   {
     const QSignalBlocker quiet(cboRecLine_);
@@ -82,27 +83,27 @@ void Form1::ListMixerLines() {
 }
 
 void Form1::DevicesTick() {
-  if (!clsRecorder_) return;
+  if (!clsRecorder()) return;
   // The list the user has open is not changed under the pointer; the next tick catches up.
   if (cboDev_->view() && cboDev_->view()->isVisible()) return;
   // While a recording runs the device controls are disabled, so nothing is chosen from the
   // list: it stays as the run started with it and the first tick after the stop catches up.
   // The run's interface thread spends nothing on server queries, and a device the run loses is
   // left to the engine's device-lost path.
-  if (clsRecorder_->IsRecording()) return;
+  if (clsRecorder()->IsRecording()) return;
   std::vector<ListedDevice> now = ReadDevices();
   ShowCaptureService();
   // A server that does not answer (stopped, busy, gone) says nothing about its devices: the
   // list and the choice stay as they are until it answers again. Only an answer without the
   // chosen device clears the choice. Asked at once, so a silent server costs the tick one
   // wait, not a second one for the count below.
-  if (!clsRecorder_->DevicesAnswered()) return;
+  if (!clsRecorder()->DevicesAnswered()) return;
   if (now == listed_) return;
   // Each name and identity is its own query of the server: a reading during which the count
   // changed may mix two lists, and is left to the next tick. The count is the last query, so
   // a server that answered it answered the whole reading.
-  if (clsRecorder_->DeviceCount() != static_cast<int32_t>(now.size())) return;
-  if (!clsRecorder_->DevicesAnswered()) return;
+  if (clsRecorder()->DeviceCount() != static_cast<int32_t>(now.size())) return;
+  if (!clsRecorder()->DevicesAnswered()) return;
 
   // The chosen device is found again by its identity (by its name where the backend has
   // none): at its own place first, so a repeated name keeps the entry the user picked.
@@ -125,9 +126,9 @@ void Form1::DevicesTick() {
   if (found < 0) {
     // The chosen device is gone: nothing is chosen, and its lines went with it.
     cboRecLine_->clear();
-    clsRecorder_->DeselectDevice();
-  } else if (found != chosen && clsRecorder_->SelectedDevice() == chosen) {
-    clsRecorder_->SelectedDeviceMoved(found);
+    clsRecorder()->DeselectDevice();
+  } else if (found != chosen && clsRecorder()->SelectedDevice() == chosen) {
+    clsRecorder()->SelectedDeviceMoved(found);
   }
 }
 

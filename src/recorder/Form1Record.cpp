@@ -19,11 +19,6 @@
 namespace melvora {
 namespace {
 
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 int32_t RoundToInt32(double v) {
   return static_cast<int32_t>(std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
@@ -31,7 +26,7 @@ int32_t RoundToInt32(double v) {
 }  // namespace
 
 void Form1::cmdDo_Click() {
-  if (!clsRecorder_) return;
+  if (!clsRecorder()) return;
   if (session_->IsRecording())
     StopRecording();
   else
@@ -63,7 +58,7 @@ void Form1::StartRecording() {
   }
   // The session starts the encoder, tells the effects the rate and channel count, and starts
   // the capture.
-  switch (session_->StartRecording(SampleRate(), ChannelCount(), Utf8(output))) {
+  switch (session_->StartRecording(SampleRate(), ChannelCount(), output.toStdString())) {
     case Recording::Start::EncoderRefused:
       ShowStartRefusal(session_->Refusal());
       return;
@@ -84,7 +79,7 @@ void Form1::StartRecording() {
 
 void Form1::ShowStartRefusal(const StartRefusal& refusal) {
   ShowMessage(QStringLiteral("Não poderia iniciar o codificador!\n") +
-              QString::fromStdString(StartFailureReason(refusal, Utf8(txtFile_->text()))));
+              QString::fromStdString(StartFailureReason(refusal, txtFile_->text().toStdString())));
 }
 
 void Form1::StopRecording() {
@@ -141,15 +136,16 @@ void Form1::VisTick() {
   clsSmoothR_->SmoothAdd(static_cast<float>(right));
   DrawMeter(*picVUL_, clsSmoothL_->SmoothGetMax() / 32768.0f);
   DrawMeter(*picVUR_, clsSmoothR_->SmoothGetMax() / 32768.0f);
-  // The size as the file system has it now, header placeholder included. A recording that
-  // went on in further files counts them all and names the one being written.
-  const EncoderWAV* encoder = session_->clsEncoder();
-  const bool continued = encoder && encoder->FileCount() > 1;
-  const std::filesystem::path file(continued ? encoder->CurrentPath() : Utf8(txtFile_->text()));
+  // The size as the file system has it now, header placeholder included. While a recording
+  // runs its encoder is open on the file being written: the one named in txtFile, or a
+  // continuation of it. A recording that went on in further files counts them all (the files
+  // before the current one are 0 bytes for the first) and names the one being written.
+  const EncoderWAV& encoder = *session_->clsEncoder();
+  const bool continued = encoder.FileCount() > 1;
+  const std::filesystem::path file(encoder.CurrentPath());
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  const double bytes =
-      error ? -1.0 : static_cast<double>(size + (continued ? encoder->FinishedBytes() : 0));
+  const double bytes = error ? -1.0 : static_cast<double>(size + encoder.FinishedBytes());
   QString sizeText =
       QStringLiteral("Tamando do arquivo: ") + QString::fromStdString(SizeText(bytes, kDecimalComma));
   if (continued)
@@ -164,7 +160,7 @@ void Form1::VisTick() {
 }
 
 void Form1::ShowLost() {
-  const uint64_t lost = clsRecorder_ ? clsRecorder_->LostMilliseconds() : 0;
+  const uint64_t lost = clsRecorder() ? clsRecorder()->LostMilliseconds() : 0;
   if (lost == 0) return;
   panel3_->setText(QStringLiteral("Perdido: ") + QString::fromStdString(LostText(lost)));
   panel3_->show();

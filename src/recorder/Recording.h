@@ -59,8 +59,6 @@ class Recording {
   bool IsRecording() const { return clsRecorder_ && clsRecorder_->IsRecording(); }
   // True while the last full-scale sample is less than kClipMs of recorded time behind.
   bool ClipLit() const { return ClipUntilMs_ >= 0 && RecordedMs_ < ClipUntilMs_; }
-  // Forgets a lit lamp (a new recording, a stop, or a lamp whose time is up).
-  void ClipOff() { ClipUntilMs_ = -1; }
   // The bytes per second the file grows by: the destination format's rate, or the input's
   // when the destination does not say.
   uint32_t FileBytesPerSecond() const;
@@ -92,6 +90,10 @@ class Recording {
 
  private:
   void DeviceLost();
+  // Forgets a lit lamp (a new recording, a stop). A lamp whose time is up needs nothing: the
+  // recorded time only grows while a recording runs, so it stays dark until the next
+  // full-scale block.
+  void ClipOff() { ClipUntilMs_ = -1; }
 
   std::unique_ptr<WaveInRecorder> clsRecorder_;
   std::unique_ptr<EncoderWAV> clsEncoder_;

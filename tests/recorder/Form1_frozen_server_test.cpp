@@ -3,9 +3,6 @@
 // file is finished with a header that matches its length; idle, it keeps the device chosen
 // until the server answers without it, and the oscilloscope opened meanwhile says that the
 // server does not answer.
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include "platform/pulse/pulse_connection.h"
 #include "real_server_fixture.h"
 #include "scope/Base.h"
@@ -71,14 +68,10 @@ TEST_F(RecorderFrozenServer, AnIdleRecorderKeepsItsDeviceWhileTheServerDoesNotAn
   {
     testing::Frozen frozen(server);
     // The device list's own timer reads the devices meanwhile; no reading holds the window.
-    qint64 longest = 0;
-    QElapsedTimer since;
-    since.start();
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
-    beat.start(10);
+    testing::StallMeter stalls;
+    stalls.Start();
     testing::RunUntil([] { return false; }, 3 * Form1::kDevicesMs + 1500);
-    EXPECT_LT(std::max(longest, since.elapsed()), 2000);
+    EXPECT_LT(stalls.LongestMs(), 2000);
     EXPECT_EQ(devices->currentIndex(), sine);
     EXPECT_EQ(devices->count(), listed);
     EXPECT_EQ(w->Session().clsRecorder()->SelectedDevice(), sine);

@@ -5,7 +5,7 @@
 // lists its devices and the text goes.
 #include <QTimer>
 
-#include "recorder_fixture.h"
+#include "real_server_fixture.h"
 #include "scope/Base.h"
 #include "support/stuck_sound_server.h"
 #include "ui/CaptureServerText.h"
@@ -13,20 +13,13 @@
 namespace melvora {
 namespace {
 
-using testing::RecorderFixture;
-
-class RecorderNoServer : public RecorderFixture {
+class RecorderNoServer : public testing::RealServerFixture {
  protected:
   void SetUp() override {
     RecorderFixture::SetUp();
-    form = nullptr;
-    w.reset();
-    nowhere = dir.file("nobody-listens");
-    setenv("PULSE_SERVER", ("unix:" + nowhere).c_str(), 1);
-    platform::setWaveInBackend(nullptr);  // the real service, which finds no server
-    platform::setMixerBackend(nullptr);
+    // The real service, which finds no server.
+    UseRealServer("unix:" + dir.file("nobody-listens"));
   }
-  std::string nowhere;
 };
 
 TEST_F(RecorderNoServer, BothWindowsSayThatNoCaptureServerIsReachable) {

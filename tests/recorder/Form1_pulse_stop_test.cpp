@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/wave_format.h"
 #include "real_server_fixture.h"
 #include "support/tone_player.h"
 
@@ -31,17 +30,7 @@ TEST_F(RecorderPulse, AStoppedTakeHoldsTheToneUpToThePress) {
   for (const Case c : {Case{8000, 1, 640, 300}, Case{44100, 2, 58, 40}}) {
     SCOPED_TRACE(c.rate);
     Open();
-    platform::SetFormatChooserHook([c](platform::FormatChooserDialog& d) {
-      d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
-      for (int i = 0; i < d.formatList()->count(); ++i) {
-        d.formatList()->setCurrentIndex(i);
-        const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
-        if (int(f.nSamplesPerSec) == c.rate && f.nChannels == c.channels && f.wBitsPerSample == 16) {
-          d.okButton()->click();
-          return;
-        }
-      }
-    });
+    testing::AnswerChooserWithPcm16(c.rate, c.channels);
     ChooseDevice(Child<QComboBox>("cboDev")->findText("Monitor of Melvora_Null"));
     Child<QComboBox>("cboSamplerate")->lineEdit()->setText(QString::number(c.rate));
     Child<QCheckBox>("chkStereo")->setChecked(c.channels == 2);

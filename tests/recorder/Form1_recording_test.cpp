@@ -20,6 +20,7 @@
 namespace melvora {
 namespace {
 
+using testing::AnswerChooserWithPcm16;
 using testing::HeaderMatchesLength;
 using testing::PcmData;
 using testing::ReadBytes;
@@ -46,6 +47,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const std::string kEncoder = "Não poderia iniciar o codificador!\n";
+  const std::string kRateRefused = kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.";
   enum class Setup { kNone, kOldTake, kFolder, kFifo, kReadOnlyFolder, kOpenRefused, kDiskFull };
   struct Case {
     const char* name;
@@ -60,14 +62,11 @@ TEST_F(RecordingRoad, EachStartRefusalShowsItsMessageAndStaysIdle) {
   const Case cases[] = {
       {"no file", true, "", "44100", Setup::kNone, false, "Não há arquivo de saída!", false},
       {"no device", false, "a.wav", "44100", Setup::kNone, false, "Dispositivo não selecionado!", false},
-      {"rate 0", true, "b.wav", "0", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
-      {"empty rate", true, "c.wav", "", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
-      {"rate above the effects' range", true, "e.wav", "97000", Setup::kNone, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+      {"rate 0", true, "b.wav", "0", Setup::kNone, false, kRateRefused, false},
+      {"empty rate", true, "c.wav", "", Setup::kNone, false, kRateRefused, false},
+      {"rate above the effects' range", true, "e.wav", "97000", Setup::kNone, false, kRateRefused, false},
       {"rate 99999 over an earlier take", true, "old.wav", "99999", Setup::kOldTake, false,
-       kEncoder + "A taxa da amostra deve estar entre 1 e 96000 Hz.", false},
+       kRateRefused, false},
       {"folder missing", true, "none/d.wav", "44100", Setup::kNone, false,
        kEncoder + "A pasta do arquivo não existe.", false},
       {"read-only folder", true, "ro/g.wav", "44100", Setup::kReadOnlyFolder, false,
@@ -431,21 +430,6 @@ TEST_F(RecordingRoad, ClosingTheWindowWhileRecordingFinishesTheFile) {
   }
 }
 
-// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
-void AnswerChooserWithPcm16(int rate, int channels) {
-  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
-    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
-    for (int i = 0; i < d.formatList()->count(); ++i) {
-      d.formatList()->setCurrentIndex(i);
-      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
-      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
-        d.okButton()->click();
-        return;
-      }
-    }
-  });
-}
-
 // A 2 s take stopped with "Pára gravação" keeps every frame captured up to the press: the part
 // of the buffer being filled and the blocks whose notification had not been handled yet reach
 // the file before its header, and both independent readers find the whole tone in it.
@@ -549,12 +533,6 @@ TEST_F(RecordingRoad, MonoRecordingsUseOneChannel) {
   EXPECT_EQ(sf.rate, 44100);
   EXPECT_EQ(sf.channels, 2);
 }
-
-}  // namespace
-}  // namespace melvora
-
-namespace melvora {
-namespace {
 
 TEST_F(RecordingRoad, At48000MonoEachBlockOf10667TenthsOfAMsRoundsUp) {
   // 5120 samples at 96000 bytes a second: 106.67 ms a block. Each sum is rounded to the

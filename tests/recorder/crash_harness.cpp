@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   emit devices->activated(device);
   form.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(QString::fromUtf8(argv[2]));
   form.findChild<QPushButton*>(QStringLiteral("cmdDo"))->click();
-  if (!form.Session().clsRecorder() || !form.Session().clsRecorder()->IsRecording()) return 5;
+  if (!form.Session().IsRecording()) return 5;
   std::printf("recording %lld\n", MonotonicNs());
   std::fflush(stdout);
 

@@ -33,6 +33,14 @@ class FXOpts : public ::testing::Test {
   QSlider& Band(int i) { return Slider(("sldEQ(" + std::to_string(i) + ")").c_str()); }
   QLabel& BandLabel(int i) { return Find<QLabel>(("lblEQID(" + std::to_string(i) + ")").c_str()); }
   bool Shown(const char* name) { return Find<QWidget>(name).isVisibleTo(&window); }
+  // Shows the loaded window and clicks the strip's tab: its panel is then the one shown.
+  void ShowOnTab(int tab, const char* panel) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTabBar& strip = Find<QTabBar>("strip");
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(tab).center());
+    ASSERT_TRUE(Shown(panel));
+  }
 
   clsDSP dsp;
   frmFXOpts window;
@@ -160,11 +168,7 @@ TEST_F(FXOpts, LoadingRoundsHalvesToEvenAndWritesNothingBack) {
 
 TEST_F(FXOpts, AClickOnTheTrackAppliesTheValueAsADragDoes) {
   window.Load(dsp);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTabBar& strip = Find<QTabBar>("strip");
-  QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(1).center());
-  ASSERT_TRUE(Shown("picShift"));
+  ASSERT_NO_FATAL_FAILURE(ShowOnTab(1, "picShift"));
 
   QSlider& rate = Slider("sldShSwpRate");
   // A drag: the thumb held and moved.
@@ -203,11 +207,7 @@ TEST_F(FXOpts, MovingABandRedrawsTheCurveAndTheRightButtonResetsIt) {
   dsp.samplerate(44100);
   dsp.Channels(2);
   window.Load(dsp);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTabBar& strip = Find<QTabBar>("strip");
-  QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
-  ASSERT_TRUE(Shown("picEQ"));
+  ASSERT_NO_FATAL_FAILURE(ShowOnTab(2, "picEQ"));
   PictureSurface& curve = Find<PictureBox>("picEQAmp").Surface();
   ASSERT_EQ(curve.PixelWidth(), 180);
   ASSERT_EQ(curve.PixelHeight(), 23);

@@ -3,6 +3,9 @@
 // window opened over the simulated ones is closed first (a test opens its own), then capture
 // and mixers go to the real server. Tests that also need the media engine and the
 // oscilloscope's messages call UseMediaAndScope in SetUp and EndMediaAndScope in TearDown.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,6 +45,28 @@ class RealServerFixture : public RecorderFixture {
   }
 
   std::vector<std::string> scopeBoxes;
+};
+
+// The longest time the event loop went without running a 10 ms timer, from Start on.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, since_.restart());
+    });
+  }
+  void Start() {
+    longest_ = 0;
+    since_.start();
+    timer_.start();
+  }
+  qint64 LongestMs() const { return std::max(longest_, since_.elapsed()); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
 };
 
 // The recorder on the server the environment's PULSE_SERVER names (the suite's test server).

@@ -23,6 +23,7 @@
 
 #include "capture/Subclasser.h"
 #include "platform/acm/acm_chooser.h"
+#include "platform/core/wave_format.h"
 #include "platform/sim/mixer_sim.h"
 #include "platform/sim/wave_in_sim.h"
 #include "platform/wavein/wave_in_test_support.h"
@@ -125,7 +126,7 @@ class RecorderFixture : public ::testing::Test {
     Child<QLineEdit>("txtFile")->setText(QString::fromStdString(path));
   }
   void Press(const char* name) { Child<QPushButton>(name)->click(); }
-  bool RecordingNow() const { return form->Session().clsRecorder() && form->Session().clsRecorder()->IsRecording(); }
+  bool RecordingNow() const { return form->Session().IsRecording(); }
 
   // Device 0, a file in the temporary folder, then "Iniciar Gravação".
   std::string StartOnDevice0(const std::string& name = "take.wav") {
@@ -158,6 +159,21 @@ class RecorderFixture : public ::testing::Test {
   bool answer = true;                  // the reply to every question: "Sim"
   TempDir dir;
 };
+
+// The chooser, when it opens, is answered with 16-bit PCM at rate and channels.
+inline void AnswerChooserWithPcm16(int rate, int channels) {
+  platform::SetFormatChooserHook([rate, channels](platform::FormatChooserDialog& d) {
+    d.tagList()->setCurrentIndex(d.tagList()->findText("PCM"));
+    for (int i = 0; i < d.formatList()->count(); ++i) {
+      d.formatList()->setCurrentIndex(i);
+      const auto f = platform::LoadWaveFormat(d.selectedFormat()->record.data());
+      if (int(f.nSamplesPerSec) == rate && f.nChannels == channels && f.wBitsPerSample == 16) {
+        d.okButton()->click();
+        return;
+      }
+    }
+  });
+}
 
 // The data chunk of a PCM file written with the 46-byte header.
 inline std::vector<int16_t> PcmData(const std::vector<uint8_t>& file) {

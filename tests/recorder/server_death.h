@@ -22,28 +22,6 @@
 
 namespace melvora::testing {
 
-// The longest time the event loop went without running a 10 ms timer, from Start on.
-class StallMeter {
- public:
-  StallMeter() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, since_.restart());
-    });
-  }
-  void Start() {
-    longest_ = 0;
-    since_.start();
-    timer_.start();
-  }
-  qint64 LongestMs() const { return std::max(longest_, since_.elapsed()); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer since_;
-  qint64 longest_ = 0;
-};
-
 class ServerDeath : public RealServerFixture {
  protected:
   explicit ServerDeath(bool sharedMemory) : server(sharedMemory) {}
