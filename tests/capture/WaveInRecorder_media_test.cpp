@@ -62,9 +62,11 @@ TEST(CaptureMedia, TheMonitorRecordsTheFilePlayedThroughTheMediaService) {
   mciSendStringA(("close " + op).c_str(), nullptr, 0);
   setMediaEngine(nullptr);
 
-  // The blocks that carry sound carry the file's tone.
+  // The blocks that carry sound carry the file's tone. The stop hands over the block being
+  // filled with what it holds, a few samples at times: too few to tell one tone from another.
+  constexpr std::size_t kEnoughToTell = 2048;  // 46 ms
   for (const auto& b : blocks) {
-    if (rms(b) < 500) continue;
+    if (rms(b) < 500 || b.size() < kEnoughToTell) continue;
     std::vector<double> x(b.begin(), b.end());
     EXPECT_NEAR(PeakFrequency(x, 44100), 440, 6);
   }
